@@ -1,0 +1,6 @@
+#include "debug.h"
+
+#include <iostream>
+
+LogChannel debug{&std::cerr, false};
+LogChannel info{&std::cerr, false};

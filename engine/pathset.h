@@ -1,0 +1,72 @@
+// The lightest paths found so far, lightest first, under a similarity filter: no two kept paths share
+// more than `max_common` vertices.
+#pragma once
+
+#include "util.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <vector>
+
+// Spare entries kept beyond the capacity, so that an eviction among the shown paths lets one move up.
+inline constexpr unsigned SPARE_ENTRIES = 20;
+
+class PathSet {
+public:
+    struct Entry {
+        std::vector<unsigned> path; // vertex ids, start vertex first
+        float weight;               // sum of the edge weights
+        std::set<unsigned> vertices;
+
+        // The vertex set takes every element as a signed id: 0x7fff (a skipped query position) is left
+        // out and a negated id (a vertex inserted between query positions) counts as its absolute value.
+        Entry(const std::vector<unsigned>& path, float weight);
+
+        // Lighter first; equal weights by the path, element by element. A NaN weight compares unordered.
+        bool operator<(const Entry& other) const {
+            if (weight != other.weight)
+                return weight < other.weight;
+            return path < other.path;
+        }
+    };
+
+    unsigned max_paths;  // capacity: the paths a result list shows and saves; at least 1
+    unsigned max_common; // largest number of vertices two kept paths may share
+    std::set<Entry> entries;
+    float worst_weight; // acceptance threshold, see update_worst_weight
+
+    PathSet(unsigned max_paths, unsigned max_common)
+        : max_paths(max_paths), max_common(max_common), worst_weight(0) {
+        LOMBIX_ASSERT(max_paths >= 1);
+        update_worst_weight();
+    }
+
+    // Offers a path. It is refused when the set is full and the weight does not beat the threshold, or
+    // when a kept path at most as heavy shares more than max_common vertices with it; otherwise the
+    // heavier similar paths make way for it. O((max_paths + 20) x path length).
+    void add(const std::vector<unsigned>& path, float weight);
+
+    // The weight of the entry at position max_paths (from 1), or 1e10 while fewer are kept.
+    void update_worst_weight();
+
+    // Weight of the lightest entry, or FLT_MAX for an empty set.
+    float best_weight() const;
+
+    // Just after the first max_paths entries (or the end of a set that holds fewer).
+    std::set<Entry>::const_iterator end() const;
+};
+
+// Counts instead of storing: the output of a set intersection whose size alone is wanted.
+struct counter {
+    typedef unsigned value_type;
+    unsigned count = 0;
+    void push_back(const value_type&) { ++count; }
+};
+
+// Number of elements that occur in both ordered sets. O(|a| + |b|).
+template <typename T> unsigned intersection_size(const std::set<T>& a, const std::set<T>& b) {
+    counter c;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(c));
+    return c.count;
+}

@@ -1,0 +1,95 @@
+#include "util.h"
+
+#include <cctype>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+void assertion_failed(const char* expression, const char* file, unsigned line) {
+    std::fprintf(stderr, "Assertion failed: %s, file %s, line %u\n", expression, file, line);
+    std::fflush(stderr);
+    std::abort();
+}
+
+static bool is_blank(char c) { return c != '\0' && std::strchr(BLANKS, c) != nullptr; }
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_blank(line[i]))
+            ++i;
+        std::size_t start = i;
+        while (i < line.size() && !is_blank(line[i]))
+            ++i;
+        if (i > start)
+            fields.emplace_back(line, start, i - start);
+    }
+    return fields;
+}
+
+std::string trim(const std::string& s) {
+    std::size_t first = s.find_first_not_of(BLANKS);
+    if (first == std::string::npos)
+        return std::string();
+    std::size_t last = s.find_last_not_of(BLANKS);
+    return s.substr(first, last - first + 1);
+}
+
+// The "C" locale, made once, so that conversions never depend on what the user's locale says about the
+// decimal separator.
+static locale_t c_locale() {
+    static locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return loc;
+}
+
+static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// `atof` skips the blanks of isspace(); newline counts there too.
+static bool is_space(char c) { return c == '\n' || is_blank(c); }
+
+double parse_double(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size() && is_space(s[i]))
+        ++i;
+    std::size_t begin = i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && is_digit(s[i]))
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && is_digit(s[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0.0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && is_digit(s[j])) {
+            while (j < s.size() && is_digit(s[j]))
+                ++j;
+            i = j;
+        }
+    }
+    std::string number = s.substr(begin, i - begin);
+    return strtod_l(number.c_str(), nullptr, c_locale());
+}
+
+int parse_int(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size() && is_space(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    unsigned value = 0;
+    while (i < s.size() && is_digit(s[i]))
+        value = value * 10u + unsigned(s[i++] - '0');
+    return int(negative ? 0u - value : value);
+}

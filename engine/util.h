@@ -1,0 +1,32 @@
+// Small helpers shared by the whole engine: the invariant check, text splitting and trimming.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Reports a broken internal invariant (expression, source file, line) on the standard error stream and
+// ends the process. Never compiled out: the trials rely on these checks for memory safety.
+[[noreturn]] void assertion_failed(const char* expression, const char* file, unsigned line);
+
+#define LOMBIX_ASSERT(expr) ((expr) ? void(0) : assertion_failed(#expr, __FILE__, __LINE__))
+
+// The characters that separate fields of a network file, in this order.
+inline constexpr const char* BLANKS = " \f\r\t\v";
+
+// The maximal runs of non-blank characters of `line`, in order; empty for a line of blanks.
+// O(length of the line).
+std::vector<std::string> split(const std::string& line);
+
+// `s` without its leading and trailing blanks. O(length of s).
+std::string trim(const std::string& s);
+
+// The C library's `atof` on a field, independent of the process's locale: the longest leading part that
+// reads as a decimal number (optional blanks, optional sign, digits with an optional '.', an optional
+// exponent) is converted; a text with no such part gives 0. Hexadecimal forms, "inf" and "nan" are not
+// numbers here. O(length of s).
+double parse_double(const std::string& s);
+
+// The C library's `atoi`, independent of the locale: optional leading blanks, an optional sign, then
+// decimal digits up to the first other character; 0 when there are none. The value wraps like a 32-bit
+// int would instead of overflowing.
+int parse_int(const std::string& s);

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+if [ -x build/gui/lombix ]; then
+    exec build/gui/lombix "$@"
+fi
+echo "Built the engine, its tests and the benchmarks in build/; the graphical application does not exist yet."

@@ -1,0 +1,110 @@
+// The path set: threshold, similarity filter, spares and order.
+#include "pathset.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+using Path = std::vector<unsigned>;
+
+std::vector<Path> paths_of(const PathSet& s) {
+    std::vector<Path> paths;
+    for (const PathSet::Entry& e : s.entries)
+        paths.push_back(e.path);
+    return paths;
+}
+
+std::vector<Path> shown(const PathSet& s) {
+    std::vector<Path> paths;
+    for (auto it = s.entries.begin(); it != s.end(); ++it)
+        paths.push_back(it->path);
+    return paths;
+}
+
+TEST(PathSetTest, CallSequenceWithCapacityTwoAndOverlapOne) {
+    struct Step {
+        Path path;
+        float weight;
+        std::vector<Path> entries; // whole set afterwards, in order
+        float threshold;
+    };
+    const std::vector<Step> steps = {
+        {{0, 1, 2}, 5, {{0, 1, 2}}, 1e10f},
+        {{3, 4, 5}, 7, {{0, 1, 2}, {3, 4, 5}}, 7},
+        {{6, 7, 8}, 7, {{0, 1, 2}, {3, 4, 5}}, 7},              // 7 >= threshold 7
+        {{6, 7, 8}, 6, {{0, 1, 2}, {6, 7, 8}, {3, 4, 5}}, 6},   // the spare {3,4,5} stays
+        {{0, 1, 9}, 4, {{0, 1, 9}, {6, 7, 8}, {3, 4, 5}}, 6},   // evicts the heavier {0,1,2}
+        {{0, 1, 3}, 4, {{0, 1, 9}, {6, 7, 8}, {3, 4, 5}}, 6},   // {0,1,9} is as light: refused
+        {{0, 3, 4}, 1, {{0, 3, 4}, {0, 1, 9}, {6, 7, 8}}, 4},   // evicts {3,4,5}
+    };
+    PathSet s(2, 1);
+    EXPECT_EQ(s.best_weight(), FLT_MAX);
+    EXPECT_EQ(s.worst_weight, 1e10f);
+    EXPECT_TRUE(s.end() == s.entries.end());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        s.add(steps[i].path, steps[i].weight);
+        EXPECT_EQ(paths_of(s), steps[i].entries) << "after step " << i;
+        EXPECT_EQ(s.worst_weight, steps[i].threshold) << "after step " << i;
+    }
+    EXPECT_EQ(shown(s), (std::vector<Path>{{0, 3, 4}, {0, 1, 9}}));
+    EXPECT_EQ(s.best_weight(), 1.0f);
+}
+
+TEST(PathSetTest, AnEqualEntryChangesNothing) {
+    for (unsigned max_common : {0u, 1u, 3u}) {
+        PathSet s(5, max_common);
+        s.add({1, 2, 3}, 2);
+        s.add({1, 2, 3}, 2);
+        EXPECT_EQ(s.entries.size(), 1u) << max_common;
+    }
+}
+
+TEST(PathSetTest, AnyWeightIsAcceptedWhileNotFull) {
+    PathSet s(3, 3);
+    s.add({1, 2}, INFINITY);
+    s.add({3, 4}, 5e10f);
+    EXPECT_EQ(s.entries.size(), 2u);
+    EXPECT_EQ(s.worst_weight, 1e10f);
+    s.add({5, 6}, 1);
+    EXPECT_EQ(s.worst_weight, INFINITY);
+}
+
+TEST(PathSetTest, EqualWeightsWithoutSimilarityAreBothKeptInPathOrder) {
+    PathSet s(5, 1);
+    s.add({1, 4, 5}, 3);
+    s.add({1, 2, 3}, 3);
+    EXPECT_EQ(paths_of(s), (std::vector<Path>{{1, 2, 3}, {1, 4, 5}}));
+}
+
+TEST(PathSetTest, KeepsTwentySparesBeyondTheCapacity) {
+    PathSet s(1, 0);
+    for (unsigned i = 0; i < 22; ++i)
+        s.add({2 * i, 2 * i + 1}, float(100 - i));
+    ASSERT_EQ(s.entries.size(), 21u);
+    EXPECT_EQ(s.entries.begin()->weight, 79.0f);
+    EXPECT_EQ(std::prev(s.entries.end())->weight, 99.0f); // the first offered (100) was dropped
+    EXPECT_EQ(s.worst_weight, 79.0f);
+    EXPECT_EQ(shown(s).size(), 1u);
+}
+
+TEST(PathSetTest, QueryPathsCompareByTheirRealVertices) {
+    const unsigned SKIP = 0x7fff;
+    PathSet::Entry e({5, SKIP, 0u - 7u, 9}, 1);
+    EXPECT_EQ(e.vertices, (std::set<unsigned>{5, 7, 9}));
+
+    PathSet s(5, 1);
+    s.add({5, SKIP, 0u - 7u}, 1);
+    s.add({7, 5, 2}, 2); // shares 5 and 7: refused
+    s.add({SKIP, 5, 3}, 2); // shares only 5
+    EXPECT_EQ(s.entries.size(), 2u);
+}
+
+TEST(PathSetTest, IntersectionSize) {
+    EXPECT_EQ(intersection_size(std::set<unsigned>{}, std::set<unsigned>{}), 0u);
+    EXPECT_EQ(intersection_size(std::set<unsigned>{1, 2, 3}, std::set<unsigned>{2, 3, 4}), 2u);
+}
+
+} // namespace
