@@ -135,6 +135,47 @@ TEST_F(CanvasEventTest, DefaultEndOfDragMovesTheShapeAndLaysItsLinesOntoTheOutli
     EXPECT_EQ(ca->GetControlPoints()[1], wxRealPoint(60, 180)) << "interior points are the caller's";
 }
 
+// Moves the interior points of its shape's lines by the drag's way before passing the end on, as the
+// network view carries a dragged vertex's lines along.
+class CarryingHandler : public ShapeEvtHandler {
+public:
+    explicit CarryingHandler(Shape* shape) : ShapeEvtHandler(shape, shape) {}
+    void OnBeginDragLeft(double x, double y, int keys, int attachment) override {
+        x0_ = x;
+        y0_ = y;
+        ShapeEvtHandler::OnBeginDragLeft(x, y, keys, attachment);
+    }
+    void OnEndDragLeft(double x, double y, int keys, int attachment) override {
+        for (LineShape* line : GetShape()->GetLines())
+            for (std::size_t i = 1; i + 1 < line->GetControlPoints().size(); ++i) {
+                const wxRealPoint q = line->GetControlPoints()[i];
+                line->SetControlPoint(i, wxRealPoint(q.x + x - x0_, q.y + y - y0_));
+            }
+        ShapeEvtHandler::OnEndDragLeft(x, y, keys, attachment);
+    }
+
+private:
+    double x0_ = 0, y0_ = 0;
+};
+
+TEST_F(CanvasEventTest, EndsAreLaidAfterTheHandlerMovedTheInteriorPoints) {
+    EllipseShape* a = add_ellipse(100, 100);
+    EllipseShape* b = add_ellipse(300, 100);
+    LineShape* line = add_line(a, b, {{200, 100}});
+    a->SetEventHandler(std::make_unique<CarryingHandler>(a));
+    drag(100, 100, 100, 200);
+    EXPECT_EQ(line->GetControlPoints()[1], wxRealPoint(200, 200));
+    // Both ends aim at the moved point: the far end too, although its shape stayed.
+    const wxRealPoint last = line->GetControlPoints().back();
+    EXPECT_TRUE(on_outline(*b, last));
+    EXPECT_LT(last.x, 300);
+    EXPECT_GT(last.y, 100);
+    const wxRealPoint first = line->GetControlPoints().front();
+    EXPECT_TRUE(on_outline(*a, first));
+    EXPECT_NEAR(first.y, 200, 1e-9);
+    EXPECT_NEAR(first.x, 130, 1e-9);
+}
+
 TEST_F(CanvasEventTest, LinesAreClickedButNotDragged) {
     EllipseShape* a = add_ellipse(100, 100);
     EllipseShape* b = add_ellipse(300, 100);
