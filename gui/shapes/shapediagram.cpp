@@ -15,13 +15,14 @@ void ShapeDiagram::Adopt(std::unique_ptr<Shape> shape) {
 }
 
 void ShapeDiagram::DeleteAllShapes() {
-    if (canvas_)
+    const bool shown = canvas_ && canvas_->GetDiagram() == this;
+    if (shown)
         canvas_->ForgetShapes();
     // Taken out first, so that nothing a handler's destructor reaches sees half a list.
     std::vector<std::unique_ptr<Shape>> doomed;
     doomed.swap(shapes_);
     doomed.clear();
-    if (canvas_)
+    if (shown)
         canvas_->Refresh();
 }
 
