@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOMBIX_GUI=ON -DLOMBIX_TESTS=ON -DLOMBIX_BENCH=ON
 cmake --build build -j"$(nproc)"
 if [ -x build/gui/lombix ]; then
     exec build/gui/lombix "$@"
