@@ -121,8 +121,8 @@ wxButton* NewButton(wxWindow* parent, wxWindowID id, const wxString& name, const
 
 wxTextCtrl* NewField(wxWindow* parent, wxWindowID id, const wxString& name, const wxString& text, long style,
                      const wxString& tip) {
-    auto* field = new wxTextCtrl(parent, id, text, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator,
-                                 name);
+    auto* field =
+        new wxTextCtrl(parent, id, text, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name);
     field->SetToolTip(tip);
     return field;
 }
@@ -246,7 +246,8 @@ void guiFrm::CreateControls() {
     SetSizer(frameSizer);
     frameSizer->SetMinSize(700, 600);
 
-    splitterTB = new wxSplitterWindow(this, ID_SPLITTERTB, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
+    splitterTB =
+        new wxSplitterWindow(this, ID_SPLITTERTB, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
     splitterTB->SetMinimumPaneSize(1);
     splitterTB->SetSashGravity(1.0); // the result pane keeps its height when the frame grows
     frameSizer->Add(splitterTB, 1, wxEXPAND | wxALL, 0);
@@ -288,13 +289,13 @@ void guiFrm::CreateControls() {
                                  "Vertex which should be added to the list.",
                                  "Removes the selected vertex/vertices from the list.",
                                  "Loads the start vertices from a file."});
-    CreateVertexPage(endPage, {&rbt_EndAll, &rbt_EndSome, &lbx_EndNodes, &btn_AddEndNode, &edt_EndNode,
-                               &btn_DelEndNode, &btn_LoadEndNodeFile, ID_RBT_ENDALL, "btn_AddEndNode",
-                               "edt_EndNode", "btn_DelEndNode", "btn_LoadEndNodeFile",
-                               "List of all possible end vertices", "Add the vertex in the text box to the list",
-                               "Vertex which should be added to the list",
-                               "Remove the selected vertex/vertices from the list",
-                               "Loads the end vertices from a file."});
+    CreateVertexPage(
+        endPage,
+        {&rbt_EndAll, &rbt_EndSome, &lbx_EndNodes, &btn_AddEndNode, &edt_EndNode, &btn_DelEndNode,
+         &btn_LoadEndNodeFile, ID_RBT_ENDALL, "btn_AddEndNode", "edt_EndNode", "btn_DelEndNode",
+         "btn_LoadEndNodeFile", "List of all possible end vertices",
+         "Add the vertex in the text box to the list", "Vertex which should be added to the list",
+         "Remove the selected vertex/vertices from the list", "Loads the end vertices from a file."});
     EnableParameters(false);
     CreateInformationPage(informationPage);
 
@@ -350,8 +351,8 @@ void guiFrm::CreateMainPage(wxWindow* page) {
         const char* tip;
     };
     const Row rows[] = {
-        {&stt_Pathlength, &edt_Pathlength, ID_STT_PATHLENGTH, "stt_Pathlength", "Path length", ID_EDT_PATHLENGTH,
-         "edt_Pathlength", "8", "stt_Empty1", "", "The length of the requested paths."},
+        {&stt_Pathlength, &edt_Pathlength, ID_STT_PATHLENGTH, "stt_Pathlength", "Path length",
+         ID_EDT_PATHLENGTH, "edt_Pathlength", "8", "stt_Empty1", "", "The length of the requested paths."},
         {&stt_NumPaths, &edt_NumPaths, ID_STT_NUMPATHS, "stt_NumPaths", "Number of paths", ID_EDT_NUMPATHS,
          "edt_NumPaths", "50", "stt_Empty2", "", "Number of paths in the result list."},
         {&stt_Filter, &edt_Filter, ID_STT_FILTER, "stt_Filter", "Filter", ID_EDT_FILTER, "edt_Filter", "70",
@@ -365,8 +366,8 @@ void guiFrm::CreateMainPage(wxWindow* page) {
         grid->Add(*row.label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         *row.field = NewField(page, row.fieldId, row.fieldName, row.fieldText, 0, row.tip);
         grid->Add(*row.field, 0, wxALIGN_CENTER | wxALL, 5);
-        grid->Add(NewLabel(page, wxID_ANY, row.secondName, row.secondText), 0, wxALIGN_CENTER_VERTICAL | wxALL,
-                  5);
+        grid->Add(NewLabel(page, wxID_ANY, row.secondName, row.secondText), 0,
+                  wxALIGN_CENTER_VERTICAL | wxALL, 5);
     }
 }
 
@@ -524,9 +525,9 @@ void guiFrm::CreateStatusBar() {
 
 void guiFrm::EnableParameters(bool enable) {
     wxWindow* const controls[] = {
-        edt_Pathlength,   edt_NumPaths,   edt_Filter,       edt_SuccessProb,       rbt_StartAll,  rbt_StartSome,
-        btn_AddStartNode, edt_StartNode,  btn_DelStartNode, btn_LoadStartNodeFile, rbt_EndAll,    rbt_EndSome,
-        btn_AddEndNode,   edt_EndNode,    btn_DelEndNode,   btn_LoadEndNodeFile,
+        edt_Pathlength,   edt_NumPaths,  edt_Filter,       edt_SuccessProb,       rbt_StartAll, rbt_StartSome,
+        btn_AddStartNode, edt_StartNode, btn_DelStartNode, btn_LoadStartNodeFile, rbt_EndAll,   rbt_EndSome,
+        btn_AddEndNode,   edt_EndNode,   btn_DelEndNode,   btn_LoadEndNodeFile,
     };
     for (wxWindow* control : controls)
         control->Enable(enable);

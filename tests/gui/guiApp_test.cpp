@@ -137,28 +137,44 @@ TEST_F(SettingsTest, StoredValues) {
     const std::map<std::string, std::string> complete{
         {"General/modIsQLV", "1"}, {"General/lineWidth", "2"}, {"General/fontSize", "6"}};
     const StoredCase cases[] = {
-        {"weight mode", "[General]\nmodIsQLV=0\nlineWidth=2\nfontSize=6\n",
+        {"weight mode",
+         "[General]\nmodIsQLV=0\nlineWidth=2\nfontSize=6\n",
          {false, wxColour(0, 190, 0), wxColour(0, 255, 0), 2, 6},
          {{"General/modIsQLV", "0"}, {"General/lineWidth", "2"}, {"General/fontSize", "6"}}},
-        {"any non-zero mode is Quelvar", "[General]\nmodIsQLV=7\nlineWidth=2\nfontSize=6\n", DEFAULTS,
+        {"any non-zero mode is Quelvar",
+         "[General]\nmodIsQLV=7\nlineWidth=2\nfontSize=6\n",
+         DEFAULTS,
          {{"General/modIsQLV", "7"}, {"General/lineWidth", "2"}, {"General/fontSize", "6"}}},
-        {"a red part alone", "[General]\nmodIsQLV=1\ncolorSelV_red=255\nlineWidth=2\nfontSize=6\n",
+        {"a red part alone",
+         "[General]\nmodIsQLV=1\ncolorSelV_red=255\nlineWidth=2\nfontSize=6\n",
          {true, wxColour(255, 190, 0), wxColour(0, 255, 0), 2, 6},
-         {{"General/modIsQLV", "1"}, {"General/colorSelV_red", "255"}, {"General/lineWidth", "2"},
+         {{"General/modIsQLV", "1"},
+          {"General/colorSelV_red", "255"},
+          {"General/lineWidth", "2"},
           {"General/fontSize", "6"}}},
         {"green and blue without red are not read",
-         "[General]\nmodIsQLV=1\ncolorDeSelV_green=1\ncolorDeSelV_blue=2\nlineWidth=2\nfontSize=6\n", DEFAULTS,
-         {{"General/modIsQLV", "1"}, {"General/colorDeSelV_green", "1"}, {"General/colorDeSelV_blue", "2"},
-          {"General/lineWidth", "2"}, {"General/fontSize", "6"}}},
+         "[General]\nmodIsQLV=1\ncolorDeSelV_green=1\ncolorDeSelV_blue=2\nlineWidth=2\nfontSize=6\n",
+         DEFAULTS,
+         {{"General/modIsQLV", "1"},
+          {"General/colorDeSelV_green", "1"},
+          {"General/colorDeSelV_blue", "2"},
+          {"General/lineWidth", "2"},
+          {"General/fontSize", "6"}}},
         {"colour parts wrap",
          "[General]\ncolorSelV_red=300\ncolorSelV_green=-1\ncolorSelV_blue=7\n"
          "colorDeSelV_red=256\ncolorDeSelV_green=511\ncolorDeSelV_blue=-256\n",
          {true, wxColour(44, 255, 7), wxColour(0, 255, 0), 2, 6},
-         {{"General/colorSelV_red", "300"}, {"General/colorSelV_green", "-1"}, {"General/colorSelV_blue", "7"},
-          {"General/colorDeSelV_red", "256"}, {"General/colorDeSelV_green", "511"},
-          {"General/colorDeSelV_blue", "-256"}, {"General/modIsQLV", "1"}, {"General/lineWidth", "2"},
+         {{"General/colorSelV_red", "300"},
+          {"General/colorSelV_green", "-1"},
+          {"General/colorSelV_blue", "7"},
+          {"General/colorDeSelV_red", "256"},
+          {"General/colorDeSelV_green", "511"},
+          {"General/colorDeSelV_blue", "-256"},
+          {"General/modIsQLV", "1"},
+          {"General/lineWidth", "2"},
           {"General/fontSize", "6"}}},
-        {"sizes are used without a range check", "[General]\nmodIsQLV=1\nlineWidth=0\nfontSize=-3\n",
+        {"sizes are used without a range check",
+         "[General]\nmodIsQLV=1\nlineWidth=0\nfontSize=-3\n",
          {true, wxColour(0, 190, 0), wxColour(0, 255, 0), 0, -3},
          {{"General/modIsQLV", "1"}, {"General/lineWidth", "0"}, {"General/fontSize", "-3"}}},
         {"values that are no numbers are rewritten",
@@ -180,7 +196,8 @@ TEST_F(SettingsTest, SystemWideValuesAreUsedButNotCopied) {
 }
 
 TEST_F(SettingsTest, PerUserValuesShadowSystemWideOnes) {
-    const char* system = "[General]\nmodIsQLV=0\ncolorSelV_red=10\ncolorSelV_green=20\nlineWidth=5\nfontSize=9\n";
+    const char* system =
+        "[General]\nmodIsQLV=0\ncolorSelV_red=10\ncolorSelV_green=20\nlineWidth=5\nfontSize=9\n";
     const char* user = "[General]\nmodIsQLV=1\ncolorSelV_green=99\nfontSize=12\n";
     EXPECT_EQ(Load(system, user), (Settings{true, wxColour(10, 99, 0), wxColour(0, 255, 0), 5, 12}));
     const std::map<std::string, std::string> unchanged{

@@ -56,36 +56,38 @@ TEST_F(MainWindowTest, Controls) {
         bool enabled;
     };
     const Row rows[] = {
-        {frm->btn_LoadGraph, 1004, "btn_LoadGraph", "Load Network", "Loads the network file to be searched in",
-         true},
-        {frm->edt_GraphFile, 1003, "edt_GraphFile", "", "Filename and -path of the currently loaded network file.",
-         true},
+        {frm->btn_LoadGraph, 1004, "btn_LoadGraph", "Load Network",
+         "Loads the network file to be searched in", true},
+        {frm->edt_GraphFile, 1003, "edt_GraphFile", "",
+         "Filename and -path of the currently loaded network file.", true},
         {frm->stt_Pathlength, 1006, "stt_Pathlength", "Path length", "", true},
         {frm->edt_Pathlength, 1005, "edt_Pathlength", "8", "The length of the requested paths.", false},
         {frm->stt_NumPaths, 1008, "stt_NumPaths", "Number of paths", "", true},
         {frm->edt_NumPaths, 1007, "edt_NumPaths", "50", "Number of paths in the result list.", false},
         {frm->stt_Filter, 1010, "stt_Filter", "Filter", "", true},
-        {frm->edt_Filter, 1009, "edt_Filter", "70", "Maximal similarity of two paths in a result list.", false},
+        {frm->edt_Filter, 1009, "edt_Filter", "70", "Maximal similarity of two paths in a result list.",
+         false},
         {frm->stt_SuccessProb, 1012, "stt_SuccessProb", "Success\nprobability", "", true},
         {frm->edt_SuccessProb, 1011, "edt_SuccessProb", "99.9",
          "Probability that the best found path is really the best path.", false},
         {frm->rbt_StartAll, 1013, "radioButton", "All vertices", "", false},
         {frm->rbt_StartSome, 1014, "radioButton", "Some vertices:", "", false},
         {frm->lbx_StartNodes, 1015, "listBox", "", "List of all possible start vertices", true},
-        {frm->btn_AddStartNode, 1016, "btn_AddStartNode", "Add", "Adds the vertex in the text box to the list.",
-         false},
+        {frm->btn_AddStartNode, 1016, "btn_AddStartNode", "Add",
+         "Adds the vertex in the text box to the list.", false},
         {frm->edt_StartNode, 1017, "edt_StartNode", "", "Vertex which should be added to the list.", false},
         {frm->btn_DelStartNode, 1018, "btn_DelStartNode", "Remove",
          "Removes the selected vertex/vertices from the list.", false},
-        {frm->btn_LoadStartNodeFile, 1019, "btn_LoadStartNodeFile", "File", "Loads the start vertices from a file.",
-         false},
+        {frm->btn_LoadStartNodeFile, 1019, "btn_LoadStartNodeFile", "File",
+         "Loads the start vertices from a file.", false},
         {frm->rbt_EndAll, 1020, "radioButton", "All vertices", "", false},
         {frm->rbt_EndSome, 1021, "radioButton", "Some vertices:", "", false},
         {frm->lbx_EndNodes, 1022, "listBox", "", "List of all possible end vertices", true},
-        {frm->btn_AddEndNode, 1023, "btn_AddEndNode", "Add", "Add the vertex in the text box to the list", false},
-        {frm->edt_EndNode, 1024, "edt_EndNode", "", "Vertex which should be added to the list", false},
-        {frm->btn_DelEndNode, 1025, "btn_DelEndNode", "Remove", "Remove the selected vertex/vertices from the list",
+        {frm->btn_AddEndNode, 1023, "btn_AddEndNode", "Add", "Add the vertex in the text box to the list",
          false},
+        {frm->edt_EndNode, 1024, "edt_EndNode", "", "Vertex which should be added to the list", false},
+        {frm->btn_DelEndNode, 1025, "btn_DelEndNode", "Remove",
+         "Remove the selected vertex/vertices from the list", false},
         {frm->btn_LoadEndNodeFile, 1026, "btn_LoadEndNodeFile", "File", "Loads the end vertices from a file.",
          false},
         {frm->edt_NodeEdgeInfo, 1027, "edt_NodeEdgeInfo", "", "Information about selected vertices and edges",
@@ -93,8 +95,8 @@ TEST_F(MainWindowTest, Controls) {
         {frm->legendBox, 1028, "groupBox", "Edge probabilities", "", true},
         {frm->btn_SearchPaths, 1029, "btn_SearchPaths", "Search", "Starts and pauses the search", false},
         {frm->btn_StopSearch, 1030, "btn_StopSearch", "Stop", "Stops the current running search", false},
-        {frm->btn_DelResultTab, 305, "btn_DelResultTab", "Del tab", "Removes the currently selected result list tab",
-         false},
+        {frm->btn_DelResultTab, 305, "btn_DelResultTab", "Del tab",
+         "Removes the currently selected result list tab", false},
         {frm->splitterTB, 201, "splitter", "", "", true},
         {frm->splitterLR, 202, "splitter", "", "", true},
         {frm->paramPanel, 203, "panel", "", "", true},
@@ -152,8 +154,8 @@ TEST_F(MainWindowTest, CreationOrder) {
               (Names{"radioButton", "radioButton", "listBox", "btn_AddStartNode", "edt_StartNode",
                      "btn_DelStartNode", "btn_LoadStartNodeFile"}));
     EXPECT_EQ(ChildNames(frm->ntbSettings->GetPage(2)),
-              (Names{"radioButton", "radioButton", "listBox", "btn_AddEndNode", "edt_EndNode", "btn_DelEndNode",
-                     "btn_LoadEndNodeFile"}));
+              (Names{"radioButton", "radioButton", "listBox", "btn_AddEndNode", "edt_EndNode",
+                     "btn_DelEndNode", "btn_LoadEndNodeFile"}));
     Names information{"edt_NodeEdgeInfo", "groupBox"};
     for (int i = 0; i <= 10; ++i) {
         information.push_back("panel");
@@ -619,7 +621,8 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         frm->Show();
-        ASSERT_TRUE(PumpUntil([&] { return frm->resultPanel->GetSize().y > 1 && frm->paramPanel->GetSize().x > 1; }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return frm->resultPanel->GetSize().y > 1 && frm->paramPanel->GetSize().x > 1; }));
         PumpEvents(100);
     }
 

@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -32,8 +33,10 @@ void PumpEvents(int ms) {
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lombix-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary directory");
+    if (!mkdtemp(pattern.data())) {
+        std::perror("cannot create a temporary directory");
+        std::abort();
+    }
     path_ = pattern;
 }
 
