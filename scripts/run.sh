@@ -9,4 +9,5 @@ cmake --build build -j"$(nproc)"
 if [ -x build/gui/lombix ]; then
     exec build/gui/lombix "$@"
 fi
-echo "Built the engine, its tests and the benchmarks in build/; the graphical application does not exist yet."
+echo "build/gui/lombix was not built (is LOMBIX_GUI off in build/?)." >&2
+exit 1

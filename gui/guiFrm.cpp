@@ -1,0 +1,571 @@
+#include "guiFrm.h"
+
+#include "debug.h"
+#include "graphcanvas.h"
+#include "guiApp.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include "icons/add.xpm"
+#include "icons/del.xpm"
+#include "icons/find.xpm"
+#include "icons/open.xpm"
+#include "icons/save.xpm"
+#include "icons/savegraph.xpm"
+#include "icons/zoom.xpm"
+#include "icons/zoomin.xpm"
+#include "icons/zoomout.xpm"
+
+namespace {
+
+// Command ids of the menus, the toolbar and the controls. A menu item and a tool that do the same thing
+// share one id. Open, Save, Exit and the unused print command are the toolkit's standard ids.
+enum {
+    ID_MNU_LOADNETWORK = 102,
+    ID_MNU_OPTIONS = 105,
+    ID_MNU_REDRAW = 107,
+    ID_MNU_SPLITLR = 108,
+    ID_MNU_SPLITTB = 109,
+    ID_MNU_DELRESULTTAB = 110,
+    ID_MNU_CONTENTS = 112,
+    ID_MNU_ABOUT = 113,
+    ID_SAVEGRAPH = 301,
+    ID_ADDGRAPHTAB = 302,
+    ID_DELGRAPHTAB = 303,
+    ID_ADDRESULTTAB = 304, // carried by no control
+    ID_BTN_DELRESULTTAB = 305,
+    ID_ZOOMFIT = 306,
+    ID_ZOOMIN = 307,
+    ID_ZOOMOUT = 308,
+    ID_CBX_ZOOM = 309,
+    ID_STATUSBAR = 11,
+    ID_TOOLBAR = 12,
+    ID_SPLITTERTB = 201,
+    ID_SPLITTERLR = 202,
+    ID_PARAMPANEL = 203,
+    ID_GRAPHPANEL = 204,
+    ID_RESULTPANEL = 205,
+    ID_NTB_PARAMETERS = 1001,
+    ID_NTB_SETTINGS = 1002,
+    ID_EDT_GRAPHFILE = 1003,
+    ID_BTN_LOADGRAPH = 1004,
+    ID_EDT_PATHLENGTH = 1005,
+    ID_STT_PATHLENGTH = 1006,
+    ID_EDT_NUMPATHS = 1007,
+    ID_STT_NUMPATHS = 1008,
+    ID_EDT_FILTER = 1009,
+    ID_STT_FILTER = 1010,
+    ID_EDT_SUCCESSPROB = 1011,
+    ID_STT_SUCCESSPROB = 1012,
+    ID_RBT_STARTALL = 1013,
+    ID_RBT_STARTSOME = 1014,
+    ID_LBX_STARTNODES = 1015,
+    ID_BTN_ADDSTARTNODE = 1016,
+    ID_EDT_STARTNODE = 1017,
+    ID_BTN_DELSTARTNODE = 1018,
+    ID_BTN_LOADSTARTNODEFILE = 1019,
+    ID_RBT_ENDALL = 1020,
+    ID_RBT_ENDSOME = 1021,
+    ID_LBX_ENDNODES = 1022,
+    ID_BTN_ADDENDNODE = 1023,
+    ID_EDT_ENDNODE = 1024,
+    ID_BTN_DELENDNODE = 1025,
+    ID_BTN_LOADENDNODEFILE = 1026,
+    ID_EDT_NODEEDGEINFO = 1027,
+    ID_LEGENDBOX = 1028,
+    ID_BTN_SEARCHPATHS = 1029,
+    ID_BTN_STOPSEARCH = 1030,
+    ID_NTB_GRAPHS = 1031,
+    ID_NTB_RESULTS = 1032,
+};
+
+// Sash positions the window opens with: the parameter pane's width, and the result pane's height
+// counted from the bottom edge.
+constexpr int SASH_LR = 300;
+constexpr int SASH_TB = -150;
+
+wxPanel* NewPage(wxNotebook* notebook, const wxString& title) {
+    auto* page = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    page->SetSizer(new wxBoxSizer(wxVERTICAL));
+    notebook->AddPage(page, title, true);
+    return page;
+}
+
+wxScrolledWindow* NewPane(wxWindow* parent, wxWindowID id) {
+    auto* pane = new wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
+                                      "panel");
+    pane->SetSizer(new wxBoxSizer(wxVERTICAL));
+    return pane;
+}
+
+wxButton* NewButton(wxWindow* parent, wxWindowID id, const wxString& name, const wxString& label,
+                    const wxString& tip, const wxSize& size = wxDefaultSize) {
+    auto* button = new wxButton(parent, id, label, wxDefaultPosition, size, 0, wxDefaultValidator, name);
+    button->SetToolTip(tip);
+    return button;
+}
+
+wxTextCtrl* NewField(wxWindow* parent, wxWindowID id, const wxString& name, const wxString& text, long style,
+                     const wxString& tip) {
+    auto* field =
+        new wxTextCtrl(parent, id, text, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name);
+    field->SetToolTip(tip);
+    return field;
+}
+
+wxStaticText* NewLabel(wxWindow* parent, wxWindowID id, const wxString& name, const wxString& text) {
+    return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, 0, name);
+}
+
+} // namespace
+
+// The ids, window names and tool tips in which the start and end vertex pages differ.
+struct guiFrm::VertexPage {
+    wxRadioButton** all;
+    wxRadioButton** some;
+    wxListBox** list;
+    wxButton** add;
+    wxTextCtrl** field;
+    wxButton** remove;
+    wxButton** file;
+    wxWindowID firstId; // of the "All vertices" button; the other six follow
+    const char* addName;
+    const char* fieldName;
+    const char* removeName;
+    const char* fileName;
+    const char* listTip;
+    const char* addTip;
+    const char* fieldTip;
+    const char* removeTip;
+    const char* fileTip;
+};
+
+wxBEGIN_EVENT_TABLE(guiFrm, wxFrame)
+    EVT_MENU(wxID_EXIT, guiFrm::OnMenuExit)
+    EVT_MENU(ID_MNU_CONTENTS, guiFrm::OnHelpContent)
+    EVT_MENU(ID_MNU_ABOUT, guiFrm::OnAbout)
+    EVT_MENU(ID_MNU_OPTIONS, guiFrm::OnMenuOptions)
+    EVT_MENU(ID_MNU_DELRESULTTAB, guiFrm::OnBtnDelResultTabClick)
+    EVT_MENU(ID_MNU_LOADNETWORK, guiFrm::OnBtnLoadGraphClick)
+    EVT_MENU(ID_MNU_REDRAW, guiFrm::OnMenuRedraw)
+    EVT_MENU(ID_MNU_SPLITLR, guiFrm::OnMenuSplitLR)
+    EVT_MENU(ID_MNU_SPLITTB, guiFrm::OnMenuSplitTB)
+    EVT_MENU(wxID_SAVE, guiFrm::OnBtnSaveResultsClick)
+    EVT_MENU(wxID_OPEN, guiFrm::OnBtnLoadResultsClick)
+    EVT_MENU(wxID_PRINT, guiFrm::OnBtnPrintGraphClick)
+    EVT_MENU(ID_SAVEGRAPH, guiFrm::OnBtnExportGraphClick)
+    EVT_MENU(ID_ADDGRAPHTAB, guiFrm::OnBtnAddGraphTabClick)
+    EVT_MENU(ID_DELGRAPHTAB, guiFrm::OnBtnDelGraphTabClick)
+    EVT_MENU(ID_ZOOMFIT, guiFrm::OnBtnZoomFitClick)
+    EVT_MENU(ID_ZOOMOUT, guiFrm::OnBtnZoomOutClick)
+    EVT_MENU(ID_ZOOMIN, guiFrm::OnBtnZoomInClick)
+    EVT_COMBOBOX(ID_CBX_ZOOM, guiFrm::OnCbxZoomChange)
+    EVT_BUTTON(ID_BTN_LOADGRAPH, guiFrm::OnBtnLoadGraphClick)
+    EVT_BUTTON(ID_BTN_ADDSTARTNODE, guiFrm::OnBtnAddStartNodeClick)
+    EVT_BUTTON(ID_BTN_LOADSTARTNODEFILE, guiFrm::OnBtnLoadStartNodeFileClick)
+    EVT_BUTTON(ID_BTN_DELSTARTNODE, guiFrm::OnBtnDelStartNodeClick)
+    EVT_TEXT_ENTER(ID_EDT_STARTNODE, guiFrm::OnBtnAddStartNodeClick)
+    EVT_BUTTON(ID_BTN_ADDENDNODE, guiFrm::OnBtnAddEndNodeClick)
+    EVT_BUTTON(ID_BTN_LOADENDNODEFILE, guiFrm::OnBtnLoadEndNodeFileClick)
+    EVT_BUTTON(ID_BTN_DELENDNODE, guiFrm::OnBtnDelEndNodeClick)
+    EVT_TEXT_ENTER(ID_EDT_ENDNODE, guiFrm::OnBtnAddEndNodeClick)
+    EVT_BUTTON(ID_BTN_SEARCHPATHS, guiFrm::OnBtnSearchPathsClick)
+    EVT_BUTTON(ID_BTN_STOPSEARCH, guiFrm::OnBtnStopSearchClick)
+    EVT_BUTTON(ID_ADDRESULTTAB, guiFrm::OnBtnAddResultTabClick)
+    EVT_BUTTON(ID_BTN_DELRESULTTAB, guiFrm::OnBtnDelResultTabClick)
+    EVT_NOTEBOOK_PAGE_CHANGED(ID_NTB_GRAPHS, guiFrm::OnNtbGraphsTabChanged)
+    EVT_NOTEBOOK_PAGE_CHANGED(ID_NTB_RESULTS, guiFrm::OnNtbResultsTabChanged)
+    EVT_CLOSE(guiFrm::guiFrmClose)
+    EVT_COMMAND(wxID_ANY, EVT_ADD_GRAPH_TAB, guiFrm::OnAddGraphTab)
+    EVT_COMMAND(wxID_ANY, EVT_ADD_RESLIST_TAB, guiFrm::OnAddResListTab)
+wxEND_EVENT_TABLE()
+
+guiFrm::guiFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+               long style)
+    : wxFrame(parent, id, title, pos, size, style, "frame") {
+    fileDialog = new wxFileDialog(this, "Choose a file", wxEmptyString, wxEmptyString, "*.*", wxFD_OPEN,
+                                  wxDefaultPosition);
+
+    // Nothing of the engine's diagnostics reaches the standard error stream while the window exists.
+    debug.enabled = false;
+    info.enabled = false;
+
+    graphTabCount = 0;
+    searchState = 0;
+    resListTabCount = 0;
+    // Each of these is written before it is first read; they start in a known state all the same.
+    savedSashLR = SASH_LR;
+    savedSashTB = SASH_TB;
+    searchThread = nullptr;
+    resListTabReady = false;
+    loadNetDialog = nullptr;
+
+    CreateControls();
+    CreateToolBar();
+    CreateMenu();
+    CreateStatusBar();
+    ManageWindow();
+}
+
+guiFrm::~guiFrm() = default;
+
+void guiFrm::ManageWindow() {
+    GetSizer()->Fit(this);
+    GetSizer()->SetSizeHints(this);
+    // GTK sizes notebook pages only when it first draws them; until then the nested notebook sits on a
+    // 20 x 20 page, which GTK reports as a negative allocation. Give the pages their notebook's size now.
+    for (wxNotebook* notebook : {ntbParameters, ntbSettings}) {
+        for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
+            notebook->GetPage(i)->SetSize(notebook->GetClientSize());
+            notebook->GetPage(i)->Layout();
+        }
+    }
+    Centre(wxBOTH);
+    SetIcon(wxNullIcon);
+    splitterTB->SetSashPosition(SASH_TB, true);
+    splitterLR->SetSashPosition(SASH_LR, true);
+}
+
+void guiFrm::CreateControls() {
+    // The frame and its three panes.
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(frameSizer);
+    frameSizer->SetMinSize(700, 600);
+
+    splitterTB =
+        new wxSplitterWindow(this, ID_SPLITTERTB, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
+    splitterTB->SetMinimumPaneSize(1);
+    splitterTB->SetSashGravity(1.0); // the result pane keeps its height when the frame grows
+    frameSizer->Add(splitterTB, 1, wxEXPAND | wxALL, 0);
+
+    splitterLR = new wxSplitterWindow(splitterTB, ID_SPLITTERLR, wxDefaultPosition, wxDefaultSize, wxSP_3D,
+                                      "splitter");
+    splitterLR->SetMinimumPaneSize(1);
+
+    paramPanel = NewPane(splitterLR, ID_PARAMPANEL);
+    graphPanel = NewPane(splitterLR, ID_GRAPHPANEL);
+    resultPanel = NewPane(splitterTB, ID_RESULTPANEL);
+    splitterLR->SplitVertically(paramPanel, graphPanel, SASH_LR);
+    splitterTB->SplitHorizontally(splitterLR, resultPanel, SASH_TB);
+
+    // The notebooks of the parameter pane.
+    ntbParameters = new wxNotebook(paramPanel, ID_NTB_PARAMETERS, wxDefaultPosition, wxDefaultSize, 0,
+                                   "notebook");
+    paramPanel->GetSizer()->Add(ntbParameters, 1, wxEXPAND | wxALL, 5);
+    wxPanel* parametersPage = NewPage(ntbParameters, "Parameters");
+    wxPanel* informationPage = NewPage(ntbParameters, "Information");
+    infoPageSizer = static_cast<wxBoxSizer*>(informationPage->GetSizer());
+    ntbParameters->SetSelection(0);
+
+    ntbSettings = new wxNotebook(parametersPage, ID_NTB_SETTINGS, wxDefaultPosition, wxDefaultSize, 0,
+                                 "notebook");
+    parametersPage->GetSizer()->Add(ntbSettings, 1, wxEXPAND | wxALL, 5);
+    wxPanel* mainPage = NewPage(ntbSettings, "Main");
+    mainPageSizer = static_cast<wxBoxSizer*>(mainPage->GetSizer());
+    wxPanel* startPage = NewPage(ntbSettings, "Start vertices");
+    wxPanel* endPage = NewPage(ntbSettings, "End vertices");
+    ntbSettings->SetSelection(0);
+
+    CreateMainPage(mainPage);
+    CreateVertexPage(startPage, {&rbt_StartAll, &rbt_StartSome, &lbx_StartNodes, &btn_AddStartNode,
+                                 &edt_StartNode, &btn_DelStartNode, &btn_LoadStartNodeFile, ID_RBT_STARTALL,
+                                 "btn_AddStartNode", "edt_StartNode", "btn_DelStartNode",
+                                 "btn_LoadStartNodeFile", "List of all possible start vertices",
+                                 "Adds the vertex in the text box to the list.",
+                                 "Vertex which should be added to the list.",
+                                 "Removes the selected vertex/vertices from the list.",
+                                 "Loads the start vertices from a file."});
+    CreateVertexPage(
+        endPage,
+        {&rbt_EndAll, &rbt_EndSome, &lbx_EndNodes, &btn_AddEndNode, &edt_EndNode, &btn_DelEndNode,
+         &btn_LoadEndNodeFile, ID_RBT_ENDALL, "btn_AddEndNode", "edt_EndNode", "btn_DelEndNode",
+         "btn_LoadEndNodeFile", "List of all possible end vertices",
+         "Add the vertex in the text box to the list", "Vertex which should be added to the list",
+         "Remove the selected vertex/vertices from the list", "Loads the end vertices from a file."});
+    EnableParameters(false);
+    CreateInformationPage(informationPage);
+
+    // The button row below the parameter notebook; a network load enables it.
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    paramPanel->GetSizer()->Add(buttonRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    const wxSize buttonSize(70, -1);
+    btn_SearchPaths = NewButton(paramPanel, ID_BTN_SEARCHPATHS, "btn_SearchPaths", "Search",
+                                "Starts and pauses the search", buttonSize);
+    btn_StopSearch = NewButton(paramPanel, ID_BTN_STOPSEARCH, "btn_StopSearch", "Stop",
+                               "Stops the current running search", buttonSize);
+    btn_DelResultTab = NewButton(paramPanel, ID_BTN_DELRESULTTAB, "btn_DelResultTab", "Del tab",
+                                 "Removes the currently selected result list tab", buttonSize);
+    for (wxButton* button : {btn_SearchPaths, btn_StopSearch, btn_DelResultTab}) {
+        buttonRow->Add(button, 0, wxEXPAND | wxALL, 5);
+        button->Disable();
+    }
+
+    // The tab notebooks; tabs are added later.
+    ntbGraphs = new wxNotebook(graphPanel, ID_NTB_GRAPHS, wxDefaultPosition, wxDefaultSize, 0, "notebook");
+    graphPanel->GetSizer()->Add(ntbGraphs, 1, wxEXPAND | wxALL, 5);
+    ntbResults = new wxNotebook(resultPanel, ID_NTB_RESULTS, wxDefaultPosition, wxDefaultSize, 0, "notebook");
+    resultPanel->GetSizer()->Add(ntbResults, 1, wxEXPAND | wxALL, 5);
+}
+
+void guiFrm::CreateMainPage(wxWindow* page) {
+    btn_LoadGraph = NewButton(page, ID_BTN_LOADGRAPH, "btn_LoadGraph", "Load Network",
+                              "Loads the network file to be searched in");
+    if (!wxGetApp().modIsQLV) {
+        btn_LoadGraph->SetLabel("Load Graph");
+        btn_LoadGraph->SetToolTip("Loads the graph file to be searched in");
+    }
+    mainPageSizer->Add(btn_LoadGraph, 0, wxALL, 5);
+
+    edt_GraphFile = NewField(page, ID_EDT_GRAPHFILE, "edt_GraphFile", wxEmptyString, wxTE_READONLY,
+                             "Filename and -path of the currently loaded network file.");
+    mainPageSizer->Add(edt_GraphFile, 0, wxEXPAND | wxALL, 5);
+
+    auto* grid = new wxFlexGridSizer(4, 3, 0, 0);
+    mainPageSizer->Add(grid, 0, wxEXPAND | wxALL, 5);
+
+    struct Row {
+        wxStaticText** label;
+        wxTextCtrl** field;
+        wxWindowID labelId;
+        const char* labelName;
+        const char* labelText;
+        wxWindowID fieldId;
+        const char* fieldName;
+        const char* fieldText;
+        const char* secondName;
+        const char* secondText;
+        const char* tip;
+    };
+    const Row rows[] = {
+        {&stt_Pathlength, &edt_Pathlength, ID_STT_PATHLENGTH, "stt_Pathlength", "Path length",
+         ID_EDT_PATHLENGTH, "edt_Pathlength", "8", "stt_Empty1", "", "The length of the requested paths."},
+        {&stt_NumPaths, &edt_NumPaths, ID_STT_NUMPATHS, "stt_NumPaths", "Number of paths", ID_EDT_NUMPATHS,
+         "edt_NumPaths", "50", "stt_Empty2", "", "Number of paths in the result list."},
+        {&stt_Filter, &edt_Filter, ID_STT_FILTER, "stt_Filter", "Filter", ID_EDT_FILTER, "edt_Filter", "70",
+         "stt_Percent1", "%", "Maximal similarity of two paths in a result list."},
+        {&stt_SuccessProb, &edt_SuccessProb, ID_STT_SUCCESSPROB, "stt_SuccessProb", "Success\nprobability",
+         ID_EDT_SUCCESSPROB, "edt_SuccessProb", "99.9", "stt_Percent2", "%",
+         "Probability that the best found path is really the best path."},
+    };
+    for (const Row& row : rows) {
+        *row.label = NewLabel(page, row.labelId, row.labelName, row.labelText);
+        grid->Add(*row.label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        *row.field = NewField(page, row.fieldId, row.fieldName, row.fieldText, 0, row.tip);
+        grid->Add(*row.field, 0, wxALIGN_CENTER | wxALL, 5);
+        grid->Add(NewLabel(page, wxID_ANY, row.secondName, row.secondText), 0,
+                  wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    }
+}
+
+void guiFrm::CreateVertexPage(wxWindow* page, const VertexPage& ids) {
+    wxSizer* pageSizer = page->GetSizer();
+    wxWindowID id = ids.firstId;
+
+    *ids.all = new wxRadioButton(page, id++, "All vertices", wxDefaultPosition, wxDefaultSize, wxRB_GROUP,
+                                 wxDefaultValidator, "radioButton");
+    pageSizer->Add(*ids.all, 0, wxEXPAND | wxALL, 2);
+    *ids.some = new wxRadioButton(page, id++, "Some vertices:", wxDefaultPosition, wxDefaultSize, 0,
+                                  wxDefaultValidator, "radioButton");
+    pageSizer->Add(*ids.some, 0, wxEXPAND | wxALL, 2);
+    (*ids.all)->SetValue(true);
+
+    *ids.list = new wxListBox(page, id++, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_EXTENDED,
+                              wxDefaultValidator, "listBox");
+    (*ids.list)->SetToolTip(ids.listTip);
+    pageSizer->Add(*ids.list, 1, wxEXPAND | wxALL, 5);
+
+    auto* grid = new wxGridSizer(2, 2, 0, 0);
+    pageSizer->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    *ids.add = NewButton(page, id++, ids.addName, "Add", ids.addTip);
+    grid->Add(*ids.add, 0, wxALIGN_CENTER | wxALL, 5);
+    *ids.field = NewField(page, id++, ids.fieldName, wxEmptyString, wxTE_PROCESS_ENTER, ids.fieldTip);
+    grid->Add(*ids.field, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    *ids.remove = NewButton(page, id++, ids.removeName, "Remove", ids.removeTip);
+    grid->Add(*ids.remove, 0, wxALIGN_CENTER | wxALL, 5);
+    *ids.file = NewButton(page, id++, ids.fileName, "File", ids.fileTip);
+    grid->Add(*ids.file, 0, wxALIGN_CENTER | wxALL, 5);
+}
+
+void guiFrm::CreateInformationPage(wxWindow* page) {
+    edt_NodeEdgeInfo = NewField(page, ID_EDT_NODEEDGEINFO, "edt_NodeEdgeInfo", wxEmptyString, wxTE_MULTILINE,
+                                "Information about selected vertices and edges");
+    infoPageSizer->Add(edt_NodeEdgeInfo, 1, wxEXPAND | wxALL, 5);
+
+    legendBox = new wxStaticBox(page, ID_LEGENDBOX, "Edge probabilities", wxDefaultPosition, wxDefaultSize, 0,
+                                "groupBox");
+    auto* boxSizer = new wxStaticBoxSizer(legendBox, wxVERTICAL);
+    infoPageSizer->Add(boxSizer, 0, wxEXPAND | wxALL, 5);
+    legendGrid = new wxGridSizer(11, 2, 0, 10);
+    boxSizer->Add(legendGrid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 0);
+
+    // One row per tenth of the scale, 0% at the top. The labels are shown only while a drawing uses the
+    // scale.
+    for (unsigned i = 0; i <= 10; ++i) {
+        auto* swatch = new wxWindow(page, wxID_ANY, wxDefaultPosition, wxSize(40, 5), 0, "panel");
+        swatch->SetBackgroundColour(GraphCanvas::GetLineColor(i / 10.0));
+        legendSwatches.push_back(swatch);
+        legendGrid->Add(swatch, 0, wxALIGN_CENTER_VERTICAL | wxALL, 0);
+
+        auto* label = NewLabel(page, wxID_ANY, "staticText", wxString::Format("%u%%", 10 * i));
+        legendLabels.push_back(label);
+        legendGrid->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 0);
+    }
+    for (wxStaticText* label : legendLabels)
+        label->Show(false);
+}
+
+void guiFrm::CreateToolBar() {
+    toolBar = new wxToolBar(this, ID_TOOLBAR, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxNO_BORDER,
+                            "toolbar");
+    toolBar->SetToolBitmapSize(wxSize(24, 24));
+    const auto addTool = [this](int id, const wxString& label, const char* const* xpm, const wxString& tip) {
+        toolBar->AddTool(id, label, wxBitmap(xpm), wxNullBitmap, wxITEM_NORMAL, tip, wxEmptyString, nullptr);
+    };
+    addTool(wxID_OPEN, "Open", open_xpm, "Open Result List...");
+    addTool(wxID_SAVE, "Save", save_xpm, "Save Result List as...");
+    toolBar->AddSeparator();
+    addTool(ID_SAVEGRAPH, "Save Graph", savegraph_xpm, "Save Result Graph as...");
+    toolBar->AddSeparator();
+    addTool(ID_ADDGRAPHTAB, "Add tab", add_xpm, "Add Graph Tab");
+    addTool(ID_DELGRAPHTAB, "Delete tab", del_xpm, "Delete Graph Tab");
+    toolBar->AddSeparator();
+    addTool(ID_ZOOMFIT, "Zoom fit", zoom_xpm, "Zoom fit");
+    addTool(ID_ZOOMIN, "Zoom in", zoomin_xpm, "Zoom in");
+    addTool(ID_ZOOMOUT, "Zoom out", zoomout_xpm, "Zoom out");
+    (void)find_xpm; // part of the icon set, used by no tool
+
+    // Choice i stands for the zoom factor (i + 1) / 10.
+    wxArrayString zoomChoices;
+    for (int percent = 10; percent <= 210; percent += 10)
+        zoomChoices.Add(wxString::Format("%d%%", percent));
+    cbx_Zoom = new wxComboBox(toolBar, ID_CBX_ZOOM, "100%", wxDefaultPosition, wxSize(70, -1), zoomChoices, 0,
+                              wxDefaultValidator, "cbx_Zoom");
+    // 70 pixels hold the text where the drop-down button is narrow; GTK's button takes half of them, so
+    // the box widens until it shows the longest text it is given ("100.00%" while zooming).
+    const wxSize fitted = cbx_Zoom->GetSizeFromTextSize(cbx_Zoom->GetTextExtent("100.00%").x);
+    if (fitted.x > 70)
+        cbx_Zoom->SetInitialSize(wxSize(fitted.x, -1));
+    cbx_Zoom->SetSelection(9);
+    toolBar->AddControl(cbx_Zoom);
+
+    toolBar->Realize();
+    SetToolBar(toolBar);
+}
+
+void guiFrm::CreateMenu() {
+    menuBar = new wxMenuBar();
+
+    auto* fileMenu = new wxMenu();
+    menuBar->Append(fileMenu, "&File");
+    fileMenu->Append(ID_MNU_LOADNETWORK, "&Load &Network...\tCTRL+N");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(wxID_OPEN, "&Load Result List...\tCTRL+O");
+    fileMenu->Append(wxID_SAVE, "&Save Result List as...\tCTRL+S");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(ID_SAVEGRAPH, "S&ave Result Graph as...\tCTRL+G");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(wxID_EXIT, "E&xit\tCTRL+Q");
+
+    auto* editMenu = new wxMenu();
+    menuBar->Append(editMenu, "&Edit");
+    editMenu->Append(ID_MNU_OPTIONS, "&Options...");
+
+    auto* viewMenu = new wxMenu();
+    menuBar->Append(viewMenu, "&View");
+    viewMenu->Append(ID_ZOOMIN, "Zoom &In\tCTRL++");
+    viewMenu->Append(ID_ZOOMOUT, "Zoom &Out\tCTRL+-");
+    viewMenu->Append(ID_ZOOMFIT, "Zoom &Fit\tCTRL+F");
+    viewMenu->AppendSeparator();
+    viewMenu->Append(ID_MNU_REDRAW, "&Redraw\tCTRL+R");
+    viewMenu->AppendSeparator();
+    viewMenu->AppendCheckItem(ID_MNU_SPLITLR, "&Split Left/Right\tCTRL+L");
+    viewMenu->AppendCheckItem(ID_MNU_SPLITTB, "&Split Top/Bottom\tCTRL+T");
+    // Ticked while the parameter pane and the result pane are shown.
+    viewMenu->Check(ID_MNU_SPLITLR, true);
+    viewMenu->Check(ID_MNU_SPLITTB, true);
+
+    auto* tabbingMenu = new wxMenu();
+    menuBar->Append(tabbingMenu, "&Tabbing");
+    tabbingMenu->Append(ID_ADDGRAPHTAB, "&Add Graph Tab");
+    tabbingMenu->Append(ID_DELGRAPHTAB, "&Delete Graph Tab");
+    tabbingMenu->AppendSeparator();
+    tabbingMenu->Append(ID_MNU_DELRESULTTAB, "Delete &Result List Tab");
+
+    auto* helpMenu = new wxMenu();
+    menuBar->Append(helpMenu, "&Help");
+    helpMenu->Append(ID_MNU_CONTENTS, "&Contents\tF1");
+    helpMenu->AppendSeparator();
+    helpMenu->Append(ID_MNU_ABOUT, "&About");
+
+    SetMenuBar(menuBar);
+}
+
+void guiFrm::CreateStatusBar() {
+    statusBar = new wxStatusBar(this, ID_STATUSBAR, wxST_SIZEGRIP, wxEmptyString);
+    statusBar->SetFieldsCount(2);
+    statusBar->SetStatusText("Welcome to LOMBIX", 0);
+    const int widths[] = {-2, -1};
+    statusBar->SetStatusWidths(2, widths);
+    SetStatusBar(statusBar);
+}
+
+void guiFrm::EnableParameters(bool enable) {
+    wxWindow* const controls[] = {
+        edt_Pathlength,   edt_NumPaths,  edt_Filter,       edt_SuccessProb,       rbt_StartAll, rbt_StartSome,
+        btn_AddStartNode, edt_StartNode, btn_DelStartNode, btn_LoadStartNodeFile, rbt_EndAll,   rbt_EndSome,
+        btn_AddEndNode,   edt_EndNode,   btn_DelEndNode,   btn_LoadEndNodeFile,
+    };
+    for (wxWindow* control : controls)
+        control->Enable(enable);
+}
+
+// Leaving the program. Stopping a running search and destroying the column dialog come with them.
+void guiFrm::OnMenuExit(wxCommandEvent&) { Destroy(); }
+void guiFrm::guiFrmClose(wxCloseEvent&) { Destroy(); }
+
+// The handlers below are bound now and filled in with the commands they serve.
+void guiFrm::OnHelpContent(wxCommandEvent&) {}
+void guiFrm::OnAbout(wxCommandEvent&) {}
+void guiFrm::OnMenuOptions(wxCommandEvent&) {}
+void guiFrm::OnBtnDelResultTabClick(wxCommandEvent&) {}
+void guiFrm::OnBtnLoadGraphClick(wxCommandEvent&) {}
+void guiFrm::OnMenuRedraw(wxCommandEvent&) {}
+void guiFrm::OnMenuSplitLR(wxCommandEvent&) {}
+void guiFrm::OnMenuSplitTB(wxCommandEvent&) {}
+void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {}
+void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {}
+void guiFrm::OnBtnPrintGraphClick(wxCommandEvent&) {}
+void guiFrm::OnBtnExportGraphClick(wxCommandEvent&) {}
+void guiFrm::OnBtnAddGraphTabClick(wxCommandEvent&) {}
+void guiFrm::OnBtnDelGraphTabClick(wxCommandEvent&) {}
+void guiFrm::OnBtnZoomFitClick(wxCommandEvent&) {}
+void guiFrm::OnBtnZoomOutClick(wxCommandEvent&) {}
+void guiFrm::OnBtnZoomInClick(wxCommandEvent&) {}
+void guiFrm::OnCbxZoomChange(wxCommandEvent&) {}
+void guiFrm::OnBtnAddStartNodeClick(wxCommandEvent&) {}
+void guiFrm::OnBtnLoadStartNodeFileClick(wxCommandEvent&) {}
+void guiFrm::OnBtnDelStartNodeClick(wxCommandEvent&) {}
+void guiFrm::OnBtnAddEndNodeClick(wxCommandEvent&) {}
+void guiFrm::OnBtnLoadEndNodeFileClick(wxCommandEvent&) {}
+void guiFrm::OnBtnDelEndNodeClick(wxCommandEvent&) {}
+void guiFrm::OnBtnSearchPathsClick(wxCommandEvent&) {}
+void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {}
+void guiFrm::OnBtnAddResultTabClick(wxCommandEvent&) {}
+void guiFrm::OnNtbGraphsTabChanged(wxNotebookEvent&) {}
+void guiFrm::OnNtbResultsTabChanged(wxNotebookEvent&) {}
+void guiFrm::OnAddGraphTab(wxCommandEvent&) {}
+void guiFrm::OnAddResListTab(wxCommandEvent&) {}

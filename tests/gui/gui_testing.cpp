@@ -1,0 +1,85 @@
+#include "gui_testing.h"
+
+#include "guiFrm.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void PumpEvents(int ms) {
+    PumpUntil([] { return false; }, ms);
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lombix-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("cannot create a temporary directory");
+        std::abort();
+    }
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out)
+        ADD_FAILURE() << "cannot write " << path;
+}
+
+std::filesystem::path SaveScreenshot(wxWindow* window, const std::string& fileName) {
+    const std::filesystem::path dir = LOMBIX_SCREENSHOT_DIR;
+    std::filesystem::create_directories(dir);
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    PumpEvents(300);
+
+    const wxRect rect = window->GetScreenRect();
+    wxBitmap bitmap(rect.width, rect.height, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    const std::filesystem::path file = dir / fileName;
+    if (!bitmap.ConvertToImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG))
+        ADD_FAILURE() << "cannot save " << file;
+    return file;
+}
+
+guiFrm* NewMainWindow() {
+    return new guiFrm(nullptr, 1, "Lombix Interaction Search", wxDefaultPosition, wxDefaultSize,
+                      wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX |
+                          wxRESIZE_BORDER);
+}
+
+void DestroyFrame(wxWindow* frame) {
+    frame->Destroy();
+    PumpEvents(20);
+}
