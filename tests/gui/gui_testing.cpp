@@ -9,6 +9,8 @@
 #include <wx/image.h>
 #include <wx/utils.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,24 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
         ADD_FAILURE() << "cannot write " << path;
 }
 
+namespace {
+
+// The toolkit keeps one drawing context on the screen for the whole run, and cairo keeps a snapshot of
+// what it read from a surface until the surface is marked as changed; without this every screenshot of
+// a run would show the screen as the first one found it. Cairo is reached through the running process
+// because its headers are not among the build's dependencies.
+void MarkScreenChanged(wxScreenDC& screen) {
+    using GetTarget = void* (*)(void*);
+    using MarkDirty = void (*)(void*);
+    const auto getTarget = reinterpret_cast<GetTarget>(dlsym(RTLD_DEFAULT, "cairo_get_target"));
+    const auto markDirty = reinterpret_cast<MarkDirty>(dlsym(RTLD_DEFAULT, "cairo_surface_mark_dirty"));
+    void* context = screen.GetHandle();
+    if (getTarget && markDirty && context)
+        markDirty(getTarget(context));
+}
+
+} // namespace
+
 std::filesystem::path SaveScreenshot(wxWindow* window, const std::string& fileName) {
     const std::filesystem::path dir = LOMBIX_SCREENSHOT_DIR;
     std::filesystem::create_directories(dir);
@@ -64,6 +84,7 @@ std::filesystem::path SaveScreenshot(wxWindow* window, const std::string& fileNa
     wxBitmap bitmap(rect.width, rect.height, 24);
     {
         wxScreenDC screen;
+        MarkScreenChanged(screen);
         wxMemoryDC memory(bitmap);
         memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     }
