@@ -1,9 +1,11 @@
 #include "guiApp.h"
 
+#include "graph.h"
 #include "guiFrm.h"
 #include "shapes/shapes.h"
 
 #include <wx/fileconf.h>
+#include <wx/msgdlg.h>
 
 #include <clocale>
 #include <locale>
@@ -48,6 +50,28 @@ int ReadOrWrite(wxConfigBase& config, const wxString& key, int fallback) {
     return fallback;
 }
 
+// The network reader's link to the program: the column settings of the column dialog, and a rejected
+// line's message in a box over the main window, after which the load counts as failed.
+void InstallReaderHost() {
+    NetworkReaderHost host;
+    host.settings = [] {
+        const guiFrmApp& app = wxGetApp();
+        ReaderSettings settings;
+        settings.col_vertex1 = app.colVertex1;
+        settings.col_vertex2 = app.colVertex2;
+        settings.col_weight = app.colWeight;
+        settings.skip_lines = app.skipLines;
+        return settings;
+    };
+    host.report_error = [](const std::string& message) {
+        guiFrmApp& app = wxGetApp();
+        wxMessageDialog dialog(app.frame, wxString::FromUTF8(message), "Error", wxOK | wxCENTRE);
+        dialog.ShowModal();
+        app.loadOk = false;
+    };
+    set_network_reader_host(std::move(host));
+}
+
 } // namespace
 
 std::unique_ptr<wxFileConfig> OpenSettings() {
@@ -62,7 +86,8 @@ guiFrmApp::guiFrmApp()
       colorDeSelV(0, 255, 0), fontSize(6), lineWidth(2), colVertex1(1), colVertex2(2), colWeight(3),
       skipLines(0) {}
 
-guiFrmApp::~guiFrmApp() = default;
+// The reader must not reach an application object that is gone.
+guiFrmApp::~guiFrmApp() { set_network_reader_host(NetworkReaderHost()); }
 
 bool guiFrmApp::OnInit() {
     // 1. Numbers are read and written the same way on every desktop: the C++ library's global locale,
@@ -75,6 +100,7 @@ bool guiFrmApp::OnInit() {
 
     // 3. Before the main window: its load button is labelled for the usage mode.
     LoadConfig();
+    InstallReaderHost();
 
     // 4. and 5.
     frame = new guiFrm(nullptr, 1, "Lombix Interaction Search", wxDefaultPosition, wxDefaultSize,

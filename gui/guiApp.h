@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 class Graph;
 class guiFrm;
@@ -28,7 +29,10 @@ public:
     void LoadConfig();
 
     guiFrm* frame;       // the main window; set once by OnInit
-    Graph* graph;        // the current network, null until the first load; networks are never freed
+    Graph* graph;        // the current network, null until the first load
+    // Every network that has been current, oldest first. A search and its result list keep pointing
+    // to the network they were made from, so none is freed while the program runs.
+    std::vector<std::unique_ptr<Graph>> networks;
     wxString networkFile; // path last chosen in the network load's file dialog
     bool loadOk;         // cleared by the network reader when it rejects a line
     bool modIsQLV;       // true: "Quelvar" (probabilities), false: "Minimum Path Search" (weights)

@@ -1,14 +1,20 @@
 #include "guiFrm.h"
 
 #include "debug.h"
+#include "graph.h"
 #include "graphcanvas.h"
 #include "guiApp.h"
+#include "loadNetFrm.h"
+#include "paramset.h"
+#include "vertexlist.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -18,6 +24,9 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+
+#include <fstream>
+#include <memory>
 
 #include "icons/add.xpm"
 #include "icons/del.xpm"
@@ -197,7 +206,9 @@ wxEND_EVENT_TABLE()
 guiFrm::guiFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                long style)
     : wxFrame(parent, id, title, pos, size, style, "frame") {
-    fileDialog = new wxFileDialog(this, "Choose a file", wxEmptyString, wxEmptyString, "*.*", wxFD_OPEN,
+    // "*" lists every file: GTK's "*.*" would hide the names without a dot, which network and vertex
+    // files often have.
+    fileDialog = new wxFileDialog(this, "Choose a file", wxEmptyString, wxEmptyString, "*", wxFD_OPEN,
                                   wxDefaultPosition);
 
     // Nothing of the engine's diagnostics reaches the standard error stream while the window exists.
@@ -219,6 +230,10 @@ guiFrm::guiFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
     CreateMenu();
     CreateStatusBar();
     ManageWindow();
+
+    // Hidden until a network load shows it; it has no parent, so the close commands destroy it.
+    loadNetDialog = new loadNetFrm(nullptr, 1, "Network File Parameter", wxDefaultPosition, wxDefaultSize,
+                                   wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER);
 }
 
 guiFrm::~guiFrm() = default;
@@ -533,16 +548,89 @@ void guiFrm::EnableParameters(bool enable) {
         control->Enable(enable);
 }
 
-// Leaving the program. Stopping a running search and destroying the column dialog come with them.
-void guiFrm::OnMenuExit(wxCommandEvent&) { Destroy(); }
-void guiFrm::guiFrmClose(wxCloseEvent&) { Destroy(); }
+wxString ChosenPath(const wxFileDialog& dialog) {
+    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+}
+
+// Leaving the program. Stopping a running search comes with them. The column dialog has no parent, so
+// it goes first: left alone it would outlive the window.
+void guiFrm::OnMenuExit(wxCommandEvent&) {
+    loadNetDialog->Destroy();
+    Destroy();
+}
+void guiFrm::guiFrmClose(wxCloseEvent&) {
+    loadNetDialog->Destroy();
+    Destroy();
+}
+
+void guiFrm::OnBtnLoadGraphClick(wxCommandEvent&) {
+    guiFrmApp& app = wxGetApp();
+    if (fileDialog->ShowModal() != wxID_OK)
+        return;
+    // Noted before the column dialog: a later Cancel or failed read still leaves it.
+    app.networkFile = ChosenPath(*fileDialog);
+
+    app.loadOk = false;
+    loadNetDialog->ShowModal();
+    if (!app.loadOk)
+        return;
+
+    const wxString path = ChosenPath(*fileDialog);
+    // A file that cannot be opened reads as an empty network, reported below.
+    std::ifstream in(path.fn_str());
+    app.loadOk = true;
+    auto network = std::make_unique<Graph>(in, !app.modIsQLV);
+    if (!app.loadOk)
+        return; // the reader has shown its message
+    if (network->num_vertices() == 0) {
+        wxMessageDialog message(nullptr, "Error while loading graph!\nGraph is empty.\nLoading aborted.",
+                                "Error", wxICON_EXCLAMATION);
+        message.ShowModal();
+        return;
+    }
+
+    // The previous network stays alive: searches and result lists made from it still point to it.
+    app.graph = network.get();
+    app.networks.push_back(std::move(network));
+    edt_GraphFile->SetValue(path);
+    btn_SearchPaths->Enable();
+    EnableParameters(true);
+}
+
+void guiFrm::OnBtnAddStartNodeClick(wxCommandEvent&) {
+    add_vertex({edt_StartNode, lbx_StartNodes, rbt_StartSome}, this);
+}
+void guiFrm::OnBtnAddEndNodeClick(wxCommandEvent&) {
+    add_vertex({edt_EndNode, lbx_EndNodes, rbt_EndSome}, this);
+}
+void guiFrm::OnBtnDelStartNodeClick(wxCommandEvent&) {
+    remove_selected_vertices({edt_StartNode, lbx_StartNodes, rbt_StartSome});
+}
+void guiFrm::OnBtnDelEndNodeClick(wxCommandEvent&) {
+    remove_selected_vertices({edt_EndNode, lbx_EndNodes, rbt_EndSome});
+}
+void guiFrm::OnBtnLoadStartNodeFileClick(wxCommandEvent&) {
+    load_vertex_file({edt_StartNode, lbx_StartNodes, rbt_StartSome}, fileDialog);
+}
+void guiFrm::OnBtnLoadEndNodeFileClick(wxCommandEvent&) {
+    load_vertex_file({edt_EndNode, lbx_EndNodes, rbt_EndSome}, fileDialog);
+}
+
+void guiFrm::OnBtnSearchPathsClick(wxCommandEvent&) {
+    if (searchState != 0)
+        return;
+    auto params = std::make_unique<ParamSet>();
+    params->read_from_gui();
+    if (!params->check())
+        return;
+    // A set that passes goes to the search thread, which is not there yet.
+}
 
 // The handlers below are bound now and filled in with the commands they serve.
 void guiFrm::OnHelpContent(wxCommandEvent&) {}
 void guiFrm::OnAbout(wxCommandEvent&) {}
 void guiFrm::OnMenuOptions(wxCommandEvent&) {}
 void guiFrm::OnBtnDelResultTabClick(wxCommandEvent&) {}
-void guiFrm::OnBtnLoadGraphClick(wxCommandEvent&) {}
 void guiFrm::OnMenuRedraw(wxCommandEvent&) {}
 void guiFrm::OnMenuSplitLR(wxCommandEvent&) {}
 void guiFrm::OnMenuSplitTB(wxCommandEvent&) {}
@@ -556,13 +644,6 @@ void guiFrm::OnBtnZoomFitClick(wxCommandEvent&) {}
 void guiFrm::OnBtnZoomOutClick(wxCommandEvent&) {}
 void guiFrm::OnBtnZoomInClick(wxCommandEvent&) {}
 void guiFrm::OnCbxZoomChange(wxCommandEvent&) {}
-void guiFrm::OnBtnAddStartNodeClick(wxCommandEvent&) {}
-void guiFrm::OnBtnLoadStartNodeFileClick(wxCommandEvent&) {}
-void guiFrm::OnBtnDelStartNodeClick(wxCommandEvent&) {}
-void guiFrm::OnBtnAddEndNodeClick(wxCommandEvent&) {}
-void guiFrm::OnBtnLoadEndNodeFileClick(wxCommandEvent&) {}
-void guiFrm::OnBtnDelEndNodeClick(wxCommandEvent&) {}
-void guiFrm::OnBtnSearchPathsClick(wxCommandEvent&) {}
 void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {}
 void guiFrm::OnBtnAddResultTabClick(wxCommandEvent&) {}
 void guiFrm::OnNtbGraphsTabChanged(wxNotebookEvent&) {}

@@ -155,3 +155,7 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// The full path chosen in a file dialog, joined from its directory and file name: the toolkit's own
+// GetPath() can come back empty on GTK when the choice was made for the dialog rather than by a click.
+wxString ChosenPath(const wxFileDialog& dialog);

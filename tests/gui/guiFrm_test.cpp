@@ -308,7 +308,7 @@ TEST_F(MainWindowTest, ConstructionState) {
     // The toolkit keeps no parent for a dialog made while its parent is hidden; it takes the main
     // window as parent when the dialog is shown.
     EXPECT_EQ(frm->fileDialog->GetMessage(), "Choose a file");
-    EXPECT_EQ(frm->fileDialog->GetWildcard(), "*.*");
+    EXPECT_EQ(frm->fileDialog->GetWildcard(), "*");
     EXPECT_EQ(frm->fileDialog->GetDirectory(), "");
     EXPECT_EQ(frm->fileDialog->GetFilename(), "");
     EXPECT_TRUE(frm->fileDialog->HasFlag(wxFD_OPEN));

@@ -1,6 +1,7 @@
 #include "gui_testing.h"
 
 #include "guiFrm.h"
+#include "loadNetFrm.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -101,6 +102,9 @@ guiFrm* NewMainWindow() {
 }
 
 void DestroyFrame(wxWindow* frame) {
+    // The main window's column dialog has no parent; the close commands destroy it with the window.
+    if (auto* main = dynamic_cast<guiFrm*>(frame); main && main->loadNetDialog)
+        main->loadNetDialog->Destroy();
     frame->Destroy();
     PumpEvents(20);
 }

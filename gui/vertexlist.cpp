@@ -1,0 +1,113 @@
+#include "vertexlist.h"
+
+#include "graph.h"
+#include "guiApp.h"
+#include "guiFrm.h"
+#include "util.h"
+
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+// True when a network is loaded and it has no vertex of exactly this name.
+bool NetworkLacks(const std::string& name) {
+    const Graph* graph = wxGetApp().graph;
+    return graph != nullptr && graph->lookup_vertex(name) == nullptr;
+}
+
+} // namespace
+
+wxString NameToText(const std::string& name) {
+    const wxString text = wxString::FromUTF8(name.data(), name.size());
+    if (text.empty() && !name.empty()) return wxString::From8BitData(name.data(), name.size());
+    return text;
+}
+
+std::string TextToName(const wxString& text) {
+    return text.utf8_string();
+}
+
+void add_vertex(const VertexListControls& page, wxWindow* parent) {
+    const wxString text = page.field->GetValue();
+    if (text.empty()) return;
+    if (NetworkLacks(TextToName(text))) {
+        wxMessageDialog question(parent,
+                                 "The current loaded network does not contain the node '" + text + "'. " +
+                                     "Do you really want to add it to the list?",
+                                 "Error", wxYES_NO | wxICON_EXCLAMATION);
+        if (question.ShowModal() != wxID_YES) return;
+    }
+    // The list box's own search ignores letter case, unlike the network's names.
+    if (page.list->FindString(text) == wxNOT_FOUND) page.list->Append(text);
+    page.field->Clear();
+    page.some->SetValue(true);
+}
+
+void remove_selected_vertices(const VertexListControls& page) {
+    wxArrayInt selected;
+    page.list->GetSelections(selected);
+    selected.Sort([](int* a, int* b) { return *a - *b; });
+    // From the highest index down, so that the indices not yet deleted stay valid.
+    for (size_t i = selected.size(); i-- > 0;)
+        page.list->Delete(unsigned(selected[i]));
+}
+
+void load_vertex_file(const VertexListControls& page, wxFileDialog* dialog) {
+    if (dialog->ShowModal() != wxID_OK) return;
+    page.list->Clear();
+    read_vertex_file(std::string(ChosenPath(*dialog).fn_str()), page.list);
+    page.some->SetValue(true);
+}
+
+void read_vertex_file(const std::string& path, wxListBox* list) {
+    std::ifstream in(path);
+    if (!in) {
+        wxMessageDialog message(nullptr, "Cannot open file " + NameToText(path) + ".", "Error",
+                                wxICON_EXCLAMATION);
+        message.ShowModal();
+        return;
+    }
+
+    std::vector<unsigned> missingRows;
+    wxString question = "The current loaded network does not contain the following node(s):\n\n";
+    std::string line;
+    unsigned counter = 0;
+    while (std::getline(in, line)) {
+        ++counter;
+        const std::size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        const std::string name = trim(line);
+        if (name.empty()) continue;
+        if (name.find_first_of(BLANKS) != std::string::npos) {
+            wxMessageDialog message(nullptr,
+                                    wxString::Format("Syntax error in line %u while reading ", counter) +
+                                        NameToText(path) + ".",
+                                    "Syntax error!", wxICON_EXCLAMATION);
+            message.ShowModal();
+            return;
+        }
+        const wxString text = NameToText(name);
+        if (NetworkLacks(name)) {
+            if (!missingRows.empty()) question += ", ";
+            question += text;
+            missingRows.push_back(list->GetCount());
+        }
+        list->Append(text);
+    }
+
+    if (!missingRows.empty()) {
+        question += "\n\nDo you really want to add it/them?";
+        wxMessageDialog ask(list, question, "Error", wxYES_NO | wxICON_EXCLAMATION);
+        if (ask.ShowModal() != wxID_YES) {
+            for (size_t i = missingRows.size(); i-- > 0;)
+                list->Delete(missingRows[i]);
+        }
+    }
+}

@@ -1,0 +1,45 @@
+// The start and end vertex lists: the Add, Remove and File commands of a vertex page and the reader of
+// vertex-list files. The list box is the only store of a list's names.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+
+class wxFileDialog;
+class wxListBox;
+class wxRadioButton;
+class wxTextCtrl;
+class wxWindow;
+
+// Vertex names are bytes, as the network file holds them; the controls show them as text. Bytes that are
+// valid UTF-8 are read as UTF-8, any other byte string byte by byte as Latin-1 so that no name is lost.
+wxString NameToText(const std::string& name);
+// A typed or listed name as the bytes the network's names are compared with (UTF-8).
+std::string TextToName(const wxString& text);
+
+// The controls of one vertex page.
+struct VertexListControls {
+    wxTextCtrl* field;   // the name to add
+    wxListBox* list;     // the names, row 0 first
+    wxRadioButton* some; // "Some vertices:"
+};
+
+// Add: appends the field's text unless the list holds it in any letter case, clears the field and
+// switches "Some vertices:" on. A name the current network lacks is added only when the user says so;
+// `parent` is the question's parent window.
+void add_vertex(const VertexListControls& page, wxWindow* parent);
+
+// Remove: deletes the selected rows.
+void remove_selected_vertices(const VertexListControls& page);
+
+// File: asks for a file with `dialog`, replaces the list with the file's names and switches
+// "Some vertices:" on, also when the file could not be read.
+void load_vertex_file(const VertexListControls& page, wxFileDialog* dialog);
+
+// Appends the names of the vertex-list file `path` (bytes, as the file system takes them) to `list`:
+// one name per line, "#" starts a comment, blanks around a name are dropped and lines left empty are
+// skipped. A line with a blank inside its name ends reading with a message; the rows before it stay.
+// Names the current network lacks are listed in one question at the end and removed on No.
+// Linear in the file size.
+void read_vertex_file(const std::string& path, wxListBox* list);
