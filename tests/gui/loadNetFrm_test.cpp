@@ -69,8 +69,7 @@ protected:
 std::vector<std::string> Labels(wxWindow* parent) {
     std::vector<std::string> labels;
     for (wxWindow* child : parent->GetChildren())
-        if (dynamic_cast<wxStaticText*>(child))
-            labels.push_back(Utf8(child->GetLabel()));
+        if (dynamic_cast<wxStaticText*>(child)) labels.push_back(Utf8(child->GetLabel()));
     return labels;
 }
 
@@ -109,7 +108,8 @@ TEST_F(LoadNetworkTest, ColumnDialogAsBuilt) {
     EXPECT_EQ(Labels(dialog->columnBox),
               (std::vector<std::string>{"Please define in which columns the required data is stored!", " ",
                                         "Column", "Vertex 1", "Vertex 2", "Probability / Weight"}));
-    EXPECT_EQ(Labels(dialog->skipBox), (std::vector<std::string>{"Ignore the first", "line(s) of the file."}));
+    EXPECT_EQ(Labels(dialog->skipBox),
+              (std::vector<std::string>{"Ignore the first", "line(s) of the file."}));
     EXPECT_NE(dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK)), nullptr);
     EXPECT_NE(dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)), nullptr);
 
@@ -141,8 +141,8 @@ TEST_F(LoadNetworkTest, OkStoresTheFieldsAsAtoiReadsThem) {
         const char* text;
         int stored;
     };
-    const Row rows[] = {{"4", 4},   {"abc", 0}, {"3x", 3},  {" -2", -2}, {"+5", 5},
-                        {"", 0},    {"2.9", 2}, {"\t7", 7}, {"- 1", 0},  {"0012", 12}};
+    const Row rows[] = {{"4", 4}, {"abc", 0}, {"3x", 3},  {" -2", -2}, {"+5", 5},
+                        {"", 0},  {"2.9", 2}, {"\t7", 7}, {"- 1", 0},  {"0012", 12}};
     guiFrmApp& app = wxGetApp();
     loadNetFrm* dialog = frm->loadNetDialog;
     for (const Row& row : rows) {
@@ -204,8 +204,7 @@ TEST_F(LoadNetworkTest, CancelCloseAndEscapeStoreNothing) {
 
 TEST_F(LoadNetworkTest, LoadsTheKroganNetwork) {
     const fs::path path = fs::path(LOMBIX_DATA_DIR) / "yeast-krogan.txt";
-    if (!fs::exists(path))
-        GTEST_SKIP() << "network data not found at " << path;
+    if (!fs::exists(path)) GTEST_SKIP() << "network data not found at " << path;
     ASSERT_FALSE(frm->btn_SearchPaths->IsThisEnabled());
     Load(path);
     const guiFrmApp& app = wxGetApp();
@@ -216,8 +215,8 @@ TEST_F(LoadNetworkTest, LoadsTheKroganNetwork) {
     EXPECT_EQ(Utf8(app.networkFile), path.string());
     EXPECT_EQ(Utf8(frm->edt_GraphFile->GetValue()), path.string());
     EXPECT_TRUE(frm->btn_SearchPaths->IsThisEnabled());
-    for (wxWindow* w : {(wxWindow*)frm->edt_Pathlength, (wxWindow*)frm->rbt_StartSome,
-                        (wxWindow*)frm->btn_LoadEndNodeFile})
+    for (wxWindow* w :
+         {(wxWindow*)frm->edt_Pathlength, (wxWindow*)frm->rbt_StartSome, (wxWindow*)frm->btn_LoadEndNodeFile})
         EXPECT_TRUE(w->IsThisEnabled()) << Utf8(w->GetName());
     EXPECT_FALSE(frm->btn_StopSearch->IsThisEnabled());
     SaveScreenshot(frm, "network-loaded.png");
@@ -289,12 +288,21 @@ TEST_F(LoadNetworkTest, BadLineShowsTheReadersMessage) {
         const char* message;
     };
     const Row rows[] = {
-        {"A B 0.5\nC D 0.5\n# comment\nE F\n", {}, "Error while loading graph file!\nLine 4: syntax error\nLoading aborted."},
-        {"A B 0.5\nA B 1.2\n", {}, "Error while loading graph file!\nLine 2: interaction probability not between 0 and 1.\nLoading aborted."},
-        {"h1\nh2\nA B 0.5\nC D 0.5\nE\n", {nullptr, nullptr, nullptr, "2"}, "Error while loading graph file!\nLine 5: syntax error\nLoading aborted."},
+        {"A B 0.5\nC D 0.5\n# comment\nE F\n",
+         {},
+         "Error while loading graph file!\nLine 4: syntax error\nLoading aborted."},
+        {"A B 0.5\nA B 1.2\n",
+         {},
+         "Error while loading graph file!\nLine 2: interaction probability not between 0 and 1.\nLoading "
+         "aborted."},
+        {"h1\nh2\nA B 0.5\nC D 0.5\nE\n",
+         {nullptr, nullptr, nullptr, "2"},
+         "Error while loading graph file!\nLine 5: syntax error\nLoading aborted."},
         // Letters in "Vertex 1" store column 0, which no line has. (The dialog still shows the 2 typed
         // for the row before.)
-        {"\nA B 0.5\n", {"abc", nullptr, nullptr, "0"}, "Error while loading graph file!\nLine 2: syntax error\nLoading aborted."},
+        {"\nA B 0.5\n",
+         {"abc", nullptr, nullptr, "0"},
+         "Error while loading graph file!\nLine 2: syntax error\nLoading aborted."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -346,8 +354,8 @@ TEST_F(LoadNetworkTest, UsageModeDecidesHowTheValueColumnReads) {
 
     app.modIsQLV = true;
     const ShownMessage shown = LoadWithMessage(path);
-    EXPECT_EQ(shown.text,
-              "Error while loading graph file!\nLine 1: interaction probability not between 0 and 1.\nLoading aborted.");
+    EXPECT_EQ(shown.text, "Error while loading graph file!\nLine 1: interaction probability not between 0 "
+                          "and 1.\nLoading aborted.");
 
     const fs::path probabilities = Write("probabilities", "A B 0.5\n");
     Load(probabilities);
@@ -365,8 +373,9 @@ TEST(LoadNetworkClose, ClosingTheWindowDestroysTheColumnDialog) {
         } else {
             frm->Close();
         }
-        EXPECT_TRUE(PumpUntil([&] { return !wxTopLevelWindows.Find(dialog) && !wxTopLevelWindows.Find(frm); }))
-            << (viaMenu ? "File > Exit" : "close box");
+        EXPECT_TRUE(PumpUntil([&] {
+            return !wxTopLevelWindows.Find(dialog) && !wxTopLevelWindows.Find(frm);
+        })) << (viaMenu ? "File > Exit" : "close box");
     }
 }
 
