@@ -17,11 +17,37 @@ using BlockHandle = std::uint32_t;
 inline constexpr unsigned CHUNK_BITS = 13; // log2 of CHUNK_SIZE
 static_assert((1u << CHUNK_BITS) == CHUNK_SIZE);
 
+// Chunks given back by pools, kept for the next pool that needs one. A trial's two generations share
+// one cache, so a search asks the heap for chunks only while it reaches a new high-water mark. Not
+// thread-safe; it must outlive every pool that uses it.
+class ChunkCache {
+public:
+    ChunkCache() = default;
+    ChunkCache(const ChunkCache&) = delete;
+    ChunkCache& operator=(const ChunkCache&) = delete;
+
+    std::unique_ptr<unsigned char[]> take() {
+        if (spare.empty())
+            return std::unique_ptr<unsigned char[]>(new unsigned char[CHUNK_SIZE]);
+        std::unique_ptr<unsigned char[]> chunk = std::move(spare.back());
+        spare.pop_back();
+        return chunk;
+    }
+    void give(std::unique_ptr<unsigned char[]> chunk) { spare.push_back(std::move(chunk)); }
+    std::size_t size() const { return spare.size(); }
+
+private:
+    std::vector<std::unique_ptr<unsigned char[]>> spare;
+};
+
 class Mempool {
 public:
-    Mempool() = default;
+    // A pool that takes its chunks from the heap, or from `cache` when one is given (and gives them back
+    // there when cleared or destroyed).
+    explicit Mempool(ChunkCache* cache = nullptr) : cache(cache) {}
     Mempool(const Mempool&) = delete;
     Mempool& operator=(const Mempool&) = delete;
+    ~Mempool() { clear(); }
 
     // A block of n bytes (rounded up to a multiple of 4, aligned to 4), uninitialised. n <= CHUNK_SIZE.
     // Constant time; may start a new chunk, abandoning the rest of the current one.
@@ -38,6 +64,10 @@ public:
     // Chunks allocated times CHUNK_SIZE, less the free tail of the current chunk. Constant time.
     unsigned bytes_used() const { return unsigned(chunks.size()) * CHUNK_SIZE - unsigned(end - cur); }
 
+    // Gives every block back at once (the chunks go to the cache, or to the heap without one); the pool
+    // is then as new. Every handle it handed out becomes invalid. O(number of chunks).
+    void clear();
+
     // The address of a block handed out by this pool.
     unsigned char* at(BlockHandle h) const { return chunks[(h >> CHUNK_BITS) - 1].get() + (h & (CHUNK_SIZE - 1)); }
     std::uint32_t* words(BlockHandle h) const { return reinterpret_cast<std::uint32_t*>(at(h)); }
@@ -45,6 +75,7 @@ public:
 private:
     void new_chunk();
 
+    ChunkCache* cache;            // not owned; null: chunks come from and go back to the heap
     unsigned char* cur = nullptr; // next free byte of the current chunk
     unsigned char* end = nullptr; // one past the current chunk
     BlockHandle cur_handle = 0;   // handle of the current chunk's first byte

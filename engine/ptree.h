@@ -14,6 +14,7 @@
 #include "mempool.h"
 
 #include <cstdint>
+#include <type_traits>
 
 struct PTree {
     BlockHandle root = 0; // 0: empty trie
@@ -34,13 +35,15 @@ struct PTree {
 
 // Hands every leaf of `tree` whose key lacks the colour bit `b` (a single bit, or 0 for every leaf) to
 // visit(key, payload), depth first, child[1] before child[0]. A subtree whose keys all share b is
-// skipped as a whole. `stack` must hold the trie's depth + 1 handles. Nothing is allocated; `visit` may
-// insert into other tries of other pools, never into `tree`.
+// skipped as a whole. `stack` must hold the trie's depth + 1 handles (crit bits rise strictly along
+// every path, so 32 always suffice). Nothing is allocated; `visit` may insert into other tries of other
+// pools, never into `tree`. A `visit` that returns bool ends the walk by returning false; the walk then
+// returns false too, and true when it has handed out every leaf.
 template <typename Visit>
-inline void walk_leaves_without(const PTree& tree, const Mempool& pool, unsigned b, BlockHandle* stack,
+inline bool walk_leaves_without(const PTree& tree, const Mempool& pool, unsigned b, BlockHandle* stack,
                                 Visit&& visit) {
     if (tree.root == 0)
-        return;
+        return true;
     unsigned top = 0;
     stack[top++] = tree.root;
     while (top > 0) {
@@ -53,7 +56,13 @@ inline void walk_leaves_without(const PTree& tree, const Mempool& pool, unsigned
             stack[top++] = node[1];
             stack[top++] = node[2];
         } else if ((v & b) == 0) {
-            visit(v, PTree::payload(node));
+            if constexpr (std::is_same_v<decltype(visit(v, PTree::payload(node))), bool>) {
+                if (!visit(v, PTree::payload(node)))
+                    return false;
+            } else {
+                visit(v, PTree::payload(node));
+            }
         }
     }
+    return true;
 }
