@@ -9,10 +9,6 @@
 #include <cstdint>
 #include <map>
 
-#ifndef LOMBIX_CROSS_CHECK_CASES
-#define LOMBIX_CROSS_CHECK_CASES 1000
-#endif
-
 namespace {
 
 using testnet::EdgeSpec;
@@ -166,7 +162,7 @@ struct QuietMonitor : SearchMonitor {
 
 TEST(CrossCheckTest, SearchFindsTheExhaustiveOptimumOfRandomNetworks) {
     std::mt19937 rng(20260107);
-    const unsigned cases = LOMBIX_CROSS_CHECK_CASES;
+    const unsigned cases = 1000;
     unsigned misses = 0, with_paths = 0;
     for (unsigned number = 0; number < cases; ++number) {
         const Case c = make_case(rng, number);
