@@ -20,8 +20,30 @@ struct PTree {
     BlockHandle root = 0; // 0: empty trie
 
     // The payload of the leaf with this key, created (weight FLT_MAX) when absent. An existing leaf's
-    // payload is returned untouched. O(depth of the trie).
-    unsigned char* find_or_insert(unsigned key, Mempool& pool, unsigned payload_size);
+    // payload is returned untouched. O(depth of the trie). Inline: the trials call it per candidate.
+    unsigned char* find_or_insert(unsigned key, Mempool& pool, unsigned payload_size) {
+        // Descend, remembering the link through which the current node was reached. Links point into
+        // the root field or into chunks, which never move while the pool grows.
+        BlockHandle* link = &root;
+        if (root != 0) {
+            std::uint32_t* node = pool.words(root);
+            while (!is_leaf(node[0])) {
+                std::uint32_t v = value(node[0]);
+                std::uint32_t x = key ^ v;
+                if (v > (x ^ (x - 1u)))
+                    break; // the key leaves the common prefix below the crit bit
+                link = (v & x) != 0 ? &node[1] : &node[2];
+                node = pool.words(*link);
+            }
+            if (is_leaf(node[0]) && value(node[0]) == key)
+                return payload(node);
+        }
+        return insert_at(link, key, pool, payload_size);
+    }
+
+    // A new leaf for `key` where the descent stopped: in place of the empty link, or beside the node
+    // that `link` points at, under a new inner node.
+    unsigned char* insert_at(BlockHandle* link, unsigned key, Mempool& pool, unsigned payload_size);
 
     static bool is_leaf(std::uint32_t word0) { return (word0 & 1u) != 0; }
     static unsigned value(std::uint32_t word0) { return word0 >> 1; }
@@ -55,6 +77,8 @@ inline bool walk_leaves_without(const PTree& tree, const Mempool& pool, unsigned
                 continue;
             stack[top++] = node[1];
             stack[top++] = node[2];
+            // child[0] is visited after the whole subtree of child[1]: fetch it meanwhile.
+            __builtin_prefetch(pool.words(node[1]));
         } else if ((v & b) == 0) {
             if constexpr (std::is_same_v<decltype(visit(v, PTree::payload(node))), bool>) {
                 if (!visit(v, PTree::payload(node)))
