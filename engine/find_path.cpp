@@ -11,15 +11,30 @@ unsigned peak_mem_usage = 0;
 
 double timestamp() { return double(std::clock() / CLOCKS_PER_SEC); }
 
-// The working copy gets, for a pre-heating round, the edges of the network whose weight is at most thr:
-// from the smaller end, in the order of the network's lists, so every list comes out as a fresh copy
-// would. Self-loops are left out and parallel edges kept. The lists keep their storage between passes.
-static void keep_light_edges(ColoredGraph& G, const Graph& net, float thr) {
-    G.clear_edges();
+// The network's edges from their smaller end, in the order of its lists, self-loops left out: what a
+// pre-heating subgraph is built from.
+struct Link {
+    unsigned u, v;
+    float w;
+};
+
+static std::vector<Link> links_of(const Graph& net) {
+    std::vector<Link> links;
     for (unsigned u = 0; u < net.num_vertices(); ++u)
         for (const Graph::Edge& e : net.adjacency[u])
-            if (e.target > u && e.weight <= thr)
-                G.connect(u, e.target, e.weight);
+            if (e.target > u)
+                links.push_back({u, e.target, e.weight});
+    return links;
+}
+
+// The working copy gets, for a pre-heating round, the edges whose weight is at most thr, connected in
+// the order of `links`, so every list comes out as a fresh copy of the network connected that way
+// would. Parallel edges are kept. The lists keep their storage between passes.
+static void keep_light_edges(ColoredGraph& G, const std::vector<Link>& links, float thr) {
+    G.clear_edges();
+    for (const Link& l : links)
+        if (l.w <= thr)
+            G.connect(l.u, l.v, l.w);
 }
 
 float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned R) {
@@ -64,13 +79,18 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
     // One working copy for the whole search: every pass recolours it, and pre-heating rounds replace
     // its edges by a share of the network's.
     ColoredGraph G(net);
-    bool whole = true; // G holds every edge of the network
+    const std::vector<Link> links = links_of(net);
+    bool whole = true;      // G holds every edge of the network
+    float light_thr = 0.0f; // otherwise G holds the edges up to this weight
     TrialWorkspace workspace;
     do {
         const bool preheat = r < R;
         if (preheat && r + 1 < R) {
-            if (!weights.empty())
-                keep_light_edges(G, net, preheat_threshold(weights, r, R));
+            // The trials of one round share their subgraph.
+            const float thr = weights.empty() ? 0.0f : preheat_threshold(weights, r, R);
+            if (whole || thr != light_thr)
+                keep_light_edges(G, links, thr);
+            light_thr = thr;
             whole = false;
         } else if (!whole) {
             G.adjacency = net.adjacency;

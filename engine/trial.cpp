@@ -93,6 +93,53 @@ static bool recover_into(const ColoredGraph& G, const std::vector<bool>& start, 
     return s != NO_VERTEX;
 }
 
+static void forget_prefixes(TrialWorkspace& ws) {
+    for (unsigned slot : ws.memo_used)
+        ws.memo_keys[slot] = nullptr;
+    ws.memo_used.clear();
+    ws.memo_prefixes.clear();
+}
+
+static std::size_t memo_slot(const TrialWorkspace& ws, const unsigned char* record) {
+    const std::size_t mask = ws.memo_keys.size() - 1;
+    std::size_t slot = std::size_t((std::uintptr_t(record) >> 2) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    while (ws.memo_keys[slot] && ws.memo_keys[slot] != record)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+// The prefix (len ids) recovered for `record` of vertex u, recovering it at the first request since
+// forget_prefixes; null when no start vertex is reached. The pointer lives until the next request.
+static const unsigned* recovered_prefix(const ColoredGraph& G, const std::vector<bool>& start, unsigned u,
+                                        const unsigned char* record, unsigned bits, unsigned len,
+                                        TrialWorkspace& ws) {
+    if (2 * (ws.memo_used.size() + 1) > ws.memo_keys.size()) {
+        std::vector<const unsigned char*> keys;
+        keys.swap(ws.memo_keys);
+        std::vector<unsigned> at;
+        at.swap(ws.memo_at);
+        ws.memo_keys.assign(std::max<std::size_t>(64, 2 * keys.size()), nullptr);
+        ws.memo_at.resize(ws.memo_keys.size());
+        for (unsigned& old : ws.memo_used) {
+            const std::size_t slot = memo_slot(ws, keys[old]);
+            ws.memo_keys[slot] = keys[old];
+            ws.memo_at[slot] = at[old];
+            old = unsigned(slot);
+        }
+    }
+    const std::size_t slot = memo_slot(ws, record);
+    if (!ws.memo_keys[slot]) {
+        ws.memo_keys[slot] = record;
+        ws.memo_used.push_back(unsigned(slot));
+        ws.memo_at[slot] = NO_VERTEX;
+        if (recover_into(G, start, u, record, bits, len, ws)) {
+            ws.memo_at[slot] = unsigned(ws.memo_prefixes.size());
+            ws.memo_prefixes.insert(ws.memo_prefixes.end(), ws.path.begin(), ws.path.end());
+        }
+    }
+    return ws.memo_at[slot] == NO_VERTEX ? nullptr : ws.memo_prefixes.data() + ws.memo_at[slot];
+}
+
 std::vector<unsigned> recover_path(const ColoredGraph& G, const std::vector<bool>& start, unsigned u,
                                    const unsigned char* q, unsigned bits, unsigned len) {
     TrialWorkspace ws;
@@ -140,6 +187,8 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
             const PTree& tree = (*trees)[u];
             if (tree.root == 0)
                 continue;
+            if (index == 0)
+                forget_prefixes(ws);
             const unsigned color_u = G.color(u);
             for (const Graph::Edge& e : G.adjacency[u]) {
                 const unsigned v = e.target;
@@ -161,7 +210,8 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
                             std::memcpy(rec_new + 4, rec + 4, copy_bytes);
                             poke_bits(rec_new + 4, bits, i, color_u);
                         }
-                    } else if (recover_into(G, start, u, rec + 4, bits, k - 1, ws)) {
+                    } else if (const unsigned* prefix = recovered_prefix(G, start, u, rec + 4, bits, k - 1, ws)) {
+                        ws.path.assign(prefix, prefix + (k - 1));
                         ws.path.push_back(v);
                         set.add(ws.path, cand);
                     }

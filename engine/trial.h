@@ -28,6 +28,12 @@ struct TrialWorkspace {
     std::vector<unsigned> queue;   // recovery: the vertices reached, in order
     std::vector<unsigned> touched; // recovery: every vertex whose entries it set
     std::vector<unsigned> path;    // the path being offered to the result
+    // The last level offers a record of vertex u once per neighbour of u, and its prefix is the same
+    // every time: it is recovered once per u. Open addressing on the record's address.
+    std::vector<const unsigned char*> memo_keys; // null: a free slot
+    std::vector<unsigned> memo_at;               // the prefix's offset in memo_prefixes, or none
+    std::vector<unsigned> memo_used;             // the slots in use
+    std::vector<unsigned> memo_prefixes;
 };
 
 // One trial over the colouring of G (colours 0 .. c - 1, 1 <= c <= MAX_COLORS): offers to `set` every
