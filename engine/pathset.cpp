@@ -1,7 +1,6 @@
 #include "pathset.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <iterator>
@@ -52,16 +51,22 @@ struct OfferedVertices {
     }
 
     unsigned shared_with(const PathSet::Entry& x) const {
-        std::uint64_t seen = 0;
+        std::uint64_t seen = 0; // a vertex that x's path repeats counts once
+        unsigned shared = 0;
         for (unsigned y : x.path) {
             unsigned id;
             if (!vertex_of(y, id))
                 continue;
             const unsigned* at = std::lower_bound(ids, ids + count, id);
-            if (at != ids + count && *at == id)
-                seen |= std::uint64_t(1) << (at - ids);
+            if (at == ids + count || *at != id)
+                continue;
+            const std::uint64_t bit = std::uint64_t(1) << (at - ids);
+            if (!(seen & bit)) {
+                seen |= bit;
+                ++shared;
+            }
         }
-        return unsigned(std::popcount(seen));
+        return shared;
     }
 };
 
