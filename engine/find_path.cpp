@@ -53,7 +53,7 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
     LOMBIX_ASSERT(P.start_vertices.size() == n);
     LOMBIX_ASSERT(P.end_vertices.size() == n);
     LOMBIX_ASSERT(P.color_fallback || (P.num_colors >= 1 && P.num_colors <= MAX_COLORS));
-    LOMBIX_ASSERT(P.query.empty()); // the query-path trial is not part of this engine
+    LOMBIX_ASSERT(P.query.empty()); // a query needs the query-path trial, which this engine lacks
 
     std::vector<float> weights;
     weights.reserve(std::size_t(net.num_edges()) * 2);
