@@ -1,8 +1,13 @@
-// The input record of a search and the engine's two search-wide globals.
+// The search: its input record, the driver that runs the colour-coding trials, and the engine's two
+// search-wide globals.
 #pragma once
 
+#include "bounds.h"
 #include "graph.h"
+#include "pathset.h"
+#include "trial.h"
 
+#include <string>
 #include <vector>
 
 // Everything one search reads. The application fills the network, the vertex sets, the path length,
@@ -36,3 +41,61 @@ extern unsigned peak_mem_usage;
 
 // Processor time in whole seconds.
 double timestamp();
+
+// What a search needs of the program it runs in: somewhere to show its progress and a way to be told to
+// end. The application's search thread implements it; the texts are those of status-bar field 1.
+class SearchMonitor {
+public:
+    virtual ~SearchMonitor() = default;
+    // Shows `text` ("Bounds computation", "Pre-heating - trial 3 / 10", "Final search - trial 1 / 15").
+    virtual void show_status(const std::string& text) = 0;
+    // True when the search is to end. Asked once per pass, before its trial; a running trial is never
+    // interrupted.
+    virtual bool stop_requested() = 0;
+};
+
+enum class SearchOutcome {
+    COMPLETED,     // the final search ran all its trials
+    STOPPED,       // the monitor asked the search to end
+    OUT_OF_MEMORY, // a trial ran out of memory with no fallback left
+};
+
+// The result of a search: the paths found (in every outcome, all that were found until the end) and
+// how the search ended, with the counts a benchmark reports.
+struct SearchResult {
+    PathSet paths;
+    SearchOutcome outcome = SearchOutcome::COMPLETED;
+    unsigned preheat_trials = 0; // trials run while pre-heating
+    unsigned final_trials = 0;   // trials run in the final search, over every colour count
+    unsigned final_colors = 0;   // colours of the final search when the search ended
+};
+
+// The weight up to which pre-heating round r + 1 of R keeps the edges, from the ascending list of every
+// adjacency entry's weight: the entry at size x (r + 1) / R, rounded to the nearest index, or the last
+// one where that lies beyond the end. Constant time; `weights` must not be empty.
+float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned R);
+
+// Runs one search: the lightest simple paths of exactly P.path_length vertices from a start vertex to
+// an end vertex of P.graph, by colour-coding trials on random colourings, into a path set of capacity
+// max_paths (>= 1) whose paths share at most max_common vertices.
+//
+// First the bounds of the whole network (mode, depth). Then pre-heating: rounds of trials with k
+// colours on the lightest share of the edges, (r + 1) / R of them in round r + 1 and all of them in the
+// last, a round ending after two trials in a row that changed neither the number of paths shown nor the
+// threshold. Then the final search: trials_for_prob trials with 31 colours on the whole network. A trial
+// that runs out of memory doubles the pre-heating rounds and starts them again, or drops one colour of
+// the final search and starts its count again. P's switches replace these adaptive choices by the
+// fixed counts. When no fallback is left, "error: out of memory\n" (or "error: out of memory while
+// preheating\n") goes to the standard error stream and the search ends with OUT_OF_MEMORY.
+//
+// Colours come from a Random15 owned by the search, so the same input always gives the same result.
+// The monitor is shown "Bounds computation" and, before every trial, the phase and trial number; it is
+// asked whether to stop once per pass. memory_limit is the trial's limit (see dynprog_trial).
+//
+// Preconditions: 1 <= P.path_length <= MAX_COLORS; both vertex sets hold one bit per vertex; without
+// P.color_fallback, 1 <= P.num_colors <= MAX_COLORS; no query.
+//
+// Cost: the bounds once, then one trial per pass plus O(n + m) to colour the working copy and, while
+// pre-heating, to rebuild its share of the edges.
+SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_common, Bounds::Mode mode,
+                           unsigned depth, SearchMonitor& monitor, unsigned memory_limit = TRIAL_MEMORY_LIMIT);

@@ -37,7 +37,11 @@ void Graph::connect(unsigned u, unsigned v, float w) {
     adjacency[v].push_back(Edge{u, w});
 }
 
-void Graph::clear_edges() { adjacency.assign(adjacency.size(), std::vector<Edge>()); }
+// The lists keep their storage: the search refills them for every pre-heating pass.
+void Graph::clear_edges() {
+    for (auto& list : adjacency)
+        list.clear();
+}
 
 Graph Graph::induced_subgraph(const std::vector<unsigned>& vertices) {
     Graph sub(*this);

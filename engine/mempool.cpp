@@ -1,12 +1,43 @@
 #include "mempool.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
+ChunkCache::~ChunkCache() {
+    for (void* slab : slabs)
+        std::free(slab);
+}
+
+void ChunkCache::new_slab() {
+    void* slab = std::aligned_alloc(SLAB_SIZE, SLAB_SIZE);
+    if (!slab)
+        throw std::bad_alloc();
+    // A hint only: where the system declines, the slab works as well with small pages.
+    madvise(slab, SLAB_SIZE, MADV_HUGEPAGE);
+    slabs.push_back(slab);
+    unsigned char* base = static_cast<unsigned char*>(slab);
+    for (std::size_t offset = SLAB_SIZE; offset > 0; offset -= CHUNK_SIZE)
+        spare.push_back(base + offset - CHUNK_SIZE);
+}
+
 void Mempool::new_chunk() {
     // Handles carry the chunk number in their upper 19 bits.
     LOMBIX_ASSERT(chunks.size() + 1 < (std::size_t(1) << (32 - CHUNK_BITS)));
-    chunks.emplace_back(new unsigned char[CHUNK_SIZE]);
-    cur = chunks.back().get();
+    chunks.push_back(cache->take());
+    cur = chunks.back();
     end = cur + CHUNK_SIZE;
     cur_handle = BlockHandle(chunks.size()) << CHUNK_BITS;
+}
+
+void Mempool::clear() {
+    // Given back last first, so that the next pool takes them in the order this one did.
+    for (std::size_t i = chunks.size(); i-- > 0;)
+        cache->give(chunks[i]);
+    chunks.clear();
+    cur = end = nullptr;
+    cur_handle = 0;
 }
 
 unsigned bits_needed(unsigned x) {

@@ -17,11 +17,51 @@ using BlockHandle = std::uint32_t;
 inline constexpr unsigned CHUNK_BITS = 13; // log2 of CHUNK_SIZE
 static_assert((1u << CHUNK_BITS) == CHUNK_SIZE);
 
+// Where the pools get their chunks: carved from 2 MiB slabs that the cache owns, and kept for the next
+// pool when a pool gives them back. A trial's two generations share one cache, so a search asks the
+// system for memory only while it reaches a new high-water mark, and a generation's chunks lie close
+// together (slabs are aligned for transparent huge pages, which spares the trie walks most TLB misses).
+// Not thread-safe; it must outlive every pool that uses it.
+class ChunkCache {
+public:
+    static constexpr std::size_t SLAB_SIZE = std::size_t(1) << 21;
+
+    ChunkCache() = default;
+    ChunkCache(const ChunkCache&) = delete;
+    ChunkCache& operator=(const ChunkCache&) = delete;
+    ~ChunkCache();
+
+    // A chunk of CHUNK_SIZE uninitialised bytes, aligned to 4096. Constant time, apart from a new slab
+    // every SLAB_SIZE / CHUNK_SIZE chunks.
+    unsigned char* take() {
+        if (spare.empty())
+            new_slab();
+        unsigned char* chunk = spare.back();
+        spare.pop_back();
+        return chunk;
+    }
+    // Takes back a chunk that take() handed out.
+    void give(unsigned char* chunk) { spare.push_back(chunk); }
+
+    std::size_t spare_chunks() const { return spare.size(); }
+    std::size_t slab_count() const { return slabs.size(); }
+
+private:
+    void new_slab();
+
+    std::vector<unsigned char*> spare; // top of the stack is handed out next
+    std::vector<void*> slabs;          // owned
+};
+
 class Mempool {
 public:
-    Mempool() = default;
+    // A pool that takes its chunks from `cache` and gives them back there when cleared or destroyed;
+    // without one it keeps a cache of its own.
+    explicit Mempool(ChunkCache* cache = nullptr)
+        : own_cache(cache ? nullptr : new ChunkCache), cache(cache ? cache : own_cache.get()) {}
     Mempool(const Mempool&) = delete;
     Mempool& operator=(const Mempool&) = delete;
+    ~Mempool() { clear(); }
 
     // A block of n bytes (rounded up to a multiple of 4, aligned to 4), uninitialised. n <= CHUNK_SIZE.
     // Constant time; may start a new chunk, abandoning the rest of the current one.
@@ -38,17 +78,23 @@ public:
     // Chunks allocated times CHUNK_SIZE, less the free tail of the current chunk. Constant time.
     unsigned bytes_used() const { return unsigned(chunks.size()) * CHUNK_SIZE - unsigned(end - cur); }
 
+    // Gives every block back at once (the chunks go back to the cache); the pool is then as new. Every
+    // handle it handed out becomes invalid. O(number of chunks).
+    void clear();
+
     // The address of a block handed out by this pool.
-    unsigned char* at(BlockHandle h) const { return chunks[(h >> CHUNK_BITS) - 1].get() + (h & (CHUNK_SIZE - 1)); }
+    unsigned char* at(BlockHandle h) const { return chunks[(h >> CHUNK_BITS) - 1] + (h & (CHUNK_SIZE - 1)); }
     std::uint32_t* words(BlockHandle h) const { return reinterpret_cast<std::uint32_t*>(at(h)); }
 
 private:
     void new_chunk();
 
-    unsigned char* cur = nullptr; // next free byte of the current chunk
-    unsigned char* end = nullptr; // one past the current chunk
-    BlockHandle cur_handle = 0;   // handle of the current chunk's first byte
-    std::vector<std::unique_ptr<unsigned char[]>> chunks;
+    std::unique_ptr<ChunkCache> own_cache; // only for a pool made without a cache
+    ChunkCache* cache;                     // where the chunks come from and go back to
+    unsigned char* cur = nullptr;          // next free byte of the current chunk
+    unsigned char* end = nullptr;          // one past the current chunk
+    BlockHandle cur_handle = 0;            // handle of the current chunk's first byte
+    std::vector<unsigned char*> chunks;    // in order of allocation; owned by the cache
 };
 
 // Number of significant bits of x (0 for 0).

@@ -12,27 +12,12 @@ static BlockHandle new_leaf(unsigned key, Mempool& pool, unsigned payload_size) 
     return h;
 }
 
-unsigned char* PTree::find_or_insert(unsigned key, Mempool& pool, unsigned payload_size) {
-    if (root == 0) {
-        root = new_leaf(key, pool, payload_size);
-        return payload(pool.words(root));
+unsigned char* PTree::insert_at(BlockHandle* link, unsigned key, Mempool& pool, unsigned payload_size) {
+    if (*link == 0) {
+        *link = new_leaf(key, pool, payload_size);
+        return payload(pool.words(*link));
     }
-    // Descend, remembering the link through which the current node was reached. Links point into the
-    // root field or into chunks, which never move while the pool grows.
-    BlockHandle* link = &root;
-    std::uint32_t* node = pool.words(*link);
-    while (!is_leaf(node[0])) {
-        std::uint32_t v = value(node[0]);
-        std::uint32_t x = key ^ v;
-        if (v > (x ^ (x - 1u)))
-            break; // the key leaves the common prefix below the crit bit
-        link = (v & x) != 0 ? &node[1] : &node[2];
-        node = pool.words(*link);
-    }
-    if (is_leaf(node[0]) && value(node[0]) == key)
-        return payload(node);
-
-    std::uint32_t stop_value = value(node[0]);
+    std::uint32_t stop_value = value(pool.words(*link)[0]);
     BlockHandle leaf = new_leaf(key, pool, payload_size);
     BlockHandle inner = pool.alloc(12);
     std::uint32_t* in = pool.words(inner);

@@ -1,6 +1,7 @@
 // Small helpers shared by the whole engine: the invariant check, text splitting and trimming.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,21 @@ double parse_double(const std::string& s);
 // decimal digits up to the first other character; 0 when there are none. The value wraps like a 32-bit
 // int would instead of overflowing.
 int parse_int(const std::string& s);
+
+// The random source of the engine: a 32-bit linear congruential generator that yields 15-bit values,
+// state = state * 214013 + 2531011, output (state >> 16) & 0x7fff. Every object starts from the same
+// fixed state, so a search that owns one repeats itself exactly, whatever else the process draws.
+class Random15 {
+public:
+    static constexpr std::uint32_t START_STATE = 1;
+    static constexpr unsigned MAX = 0x7fff; // largest value next() returns
+
+    // The next value, 0 .. MAX. Constant time.
+    unsigned next() {
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 0x7fffu;
+    }
+
+private:
+    std::uint32_t state = START_STATE;
+};

@@ -20,7 +20,7 @@ constexpr int MAX_PATH_LENGTH = 31;
 
 ParamSet::ParamSet()
     : path_length(8), num_colors(0), num_paths(50), filter(70.0), num_trials(0), success_probability(99.9),
-      preheat_rounds(50), bounds_mode(2), bounds_depth(2) {}
+      preheat_rounds(50), bounds_mode(Bounds::DYNPROG), bounds_depth(2) {}
 
 void ParamSet::read_from_gui() {
     const guiFrm* frame = wxGetApp().frame;

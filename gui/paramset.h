@@ -2,6 +2,8 @@
 // search thread, which owns the set from then on.
 #pragma once
 
+#include "bounds.h"
+
 #include <string>
 
 class ParamSet {
@@ -26,7 +28,7 @@ public:
     unsigned num_trials;        // 0: the search thread derives it from the success probability
     double success_probability; // in percent, 0..100
     unsigned preheat_rounds;
-    int bounds_mode; // a Bounds::Mode value; 2 for every search
+    Bounds::Mode bounds_mode; // DYNPROG for every search
     unsigned bounds_depth;
     std::string graph_file; // the network file as the main window shows it (UTF-8)
 };

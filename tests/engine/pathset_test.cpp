@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -100,6 +101,48 @@ TEST(PathSetTest, QueryPathsCompareByTheirRealVertices) {
     s.add({7, 5, 2}, 2); // shares 5 and 7: refused
     s.add({SKIP, 5, 3}, 2); // shares only 5
     EXPECT_EQ(s.entries.size(), 2u);
+}
+
+// The insertion rule as written: one walk that remembers the similar entries, with set intersections.
+void reference_add(PathSet& s, const Path& path, float weight) {
+    if (s.entries.size() >= s.max_paths && weight >= s.worst_weight)
+        return;
+    PathSet::Entry e(path, weight);
+    std::vector<std::set<PathSet::Entry>::iterator> similar;
+    for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
+        if (intersection_size(e.vertices, it->vertices) > s.max_common) {
+            if (weight >= it->weight)
+                return;
+            similar.push_back(it);
+        }
+    for (auto it : similar)
+        s.entries.erase(it);
+    s.entries.insert(e);
+    if (s.entries.size() > s.max_paths + SPARE_ENTRIES)
+        s.entries.erase(std::prev(s.entries.end()));
+    s.update_worst_weight();
+}
+
+// Random offers, with repeated vertices, skipped and negated query positions and paths longer than
+// 64 vertices, keep the set exactly as the rule as written does.
+TEST(PathSetTest, AgreesWithTheInsertionRuleAsWritten) {
+    std::mt19937 rng(104);
+    for (unsigned round = 0; round < 40; ++round) {
+        const unsigned capacity = 1 + rng() % 8, overlap = rng() % 6;
+        PathSet fast(capacity, overlap), reference(capacity, overlap);
+        for (unsigned offer = 0; offer < 300; ++offer) {
+            Path path(rng() % 10 == 0 ? 60 + rng() % 20 : 2 + rng() % 6);
+            for (unsigned& x : path) {
+                const unsigned roll = rng() % 20;
+                x = roll == 0 ? 0x7fffu : roll == 1 ? 0u - (rng() % 12) : rng() % (path.size() > 50 ? 90 : 12);
+            }
+            const float weight = float(rng() % 50);
+            fast.add(path, weight);
+            reference_add(reference, path, weight);
+            ASSERT_EQ(paths_of(fast), paths_of(reference)) << "round " << round << ", offer " << offer;
+            ASSERT_EQ(fast.worst_weight, reference.worst_weight);
+        }
+    }
 }
 
 TEST(PathSetTest, IntersectionSize) {

@@ -66,7 +66,7 @@ TEST_F(ParamSetTest, InitialFieldsPassAndFillTheSet) {
     EXPECT_EQ(params.success_probability, 99.9);
     EXPECT_EQ(params.num_trials, 0u);
     EXPECT_EQ(params.preheat_rounds, 50u);
-    EXPECT_EQ(params.bounds_mode, 2);
+    EXPECT_EQ(params.bounds_mode, Bounds::DYNPROG);
     EXPECT_EQ(params.bounds_depth, 2u);
     EXPECT_EQ(params.graph_file, "/data/network");
 }

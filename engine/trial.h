@@ -1,0 +1,70 @@
+// One colour-coding trial: the lightest colourful paths of a coloured network, found by dynamic
+// programming over colour sets, and the trial count that a wanted success probability needs.
+#pragma once
+
+#include "bounds.h"
+#include "colored_graph.h"
+#include "mempool.h"
+#include "pathset.h"
+#include "ptree.h"
+
+#include <vector>
+
+// The most that the two live generations of a trial may use together, in bytes (64 MiB).
+inline constexpr unsigned TRIAL_MEMORY_LIMIT = 0x4000000;
+
+// Colours a colour-set key can hold.
+inline constexpr unsigned MAX_COLORS = 31;
+
+// Storage of the trials, kept from one trial to the next so that a search stops asking the heap for
+// memory once it has reached its high-water mark: the chunks of both generations, the tries, and the
+// arrays of the path recovery. Only the trials touch the members.
+struct TrialWorkspace {
+    ChunkCache cache; // declared first: the pools give their chunks back to it
+    Mempool pools[2]{Mempool(&cache), Mempool(&cache)};
+    std::vector<PTree> trees[2];
+    std::vector<float> dist;       // recovery: n entries, FLT_MAX between calls
+    std::vector<unsigned> pred;    // recovery: n entries, NO_VERTEX between calls
+    std::vector<unsigned> queue;   // recovery: the vertices reached, in order
+    std::vector<unsigned> touched; // recovery: every vertex whose entries it set
+    std::vector<unsigned> path;    // the path being offered to the result
+    // The last level offers a record of vertex u once per neighbour of u, and its prefix is the same
+    // every time: it is recovered once per u. Open addressing on the record's address.
+    std::vector<const unsigned char*> memo_keys; // null: a free slot
+    std::vector<unsigned> memo_at;               // the prefix's offset in memo_prefixes, or none
+    std::vector<unsigned> memo_used;             // the slots in use
+    std::vector<unsigned> memo_prefixes;
+};
+
+// One trial over the colouring of G (colours 0 .. c - 1, 1 <= c <= MAX_COLORS): offers to `set` every
+// path of exactly k vertices from a start vertex to an end vertex whose vertices all have different
+// colours and whose weight, plus the bound of B, stays strictly below the set's threshold, keeping per
+// vertex and colour set only the lightest partial path (the first of equal ones). Candidates arise in a
+// fixed order: vertex u ascending, u's entries in stored order, u's records in trie order.
+//
+// Returns true when the trial ran to its end, false when the two generations of records together grew
+// beyond `memory_limit` bytes after an accepted candidate; the paths offered until then stay in the set.
+// Raises peak_mem_usage. `start` holds at most n bits, `end` exactly n; B was built for path length k.
+// `workspace`, when given, lends its storage (and keeps it for the next trial); otherwise the trial
+// allocates its own.
+//
+// Cost: for every level (k - 1 of them) and every entry (u, v), a walk over u's records that skips
+// those already holding v's colour; each record that passes the bound costs one trie insertion, or one
+// path recovery for a finished path. Memory at most memory_limit plus one chunk, and O(n) besides.
+bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
+                   unsigned k, unsigned c, PathSet& set, const Bounds& B,
+                   unsigned memory_limit = TRIAL_MEMORY_LIMIT, TrialWorkspace* workspace = nullptr);
+
+// The vertices of a finished path: len ids from a start vertex to u whose colours (but u's) are the
+// packed sequence q (width `bits`, positions 0 .. len - 2). Of several such paths it returns the
+// lightest, found by a shortest-path search over the colour layers backwards from u; of equally light
+// start vertices the lowest id. len 1 gives [u] without reading q. Empty when no start vertex is
+// reached, which a record of a trial never causes. Cost: O(entries of the vertices it reaches).
+std::vector<unsigned> recover_path(const ColoredGraph& G, const std::vector<bool>& start, unsigned u,
+                                   const unsigned char* q, unsigned bits, unsigned len);
+
+// The number of random colourings with c colours that make a given path of k vertices colourful at
+// least once with probability p: ceil(ln(1 - p) / ln(1 - g)), g = c! / ((c - k)! c^k), truncated to
+// 64 bits (infinite or out of range: the most negative value) and then to the low 32 bits. p = 0 gives
+// 0. A p of 1 or more counts as the largest double below 1, a large but finite count. Constant time.
+unsigned trials_for_prob(unsigned k, unsigned c, double p);

@@ -1,0 +1,200 @@
+// The search against an exhaustive enumeration of every simple path, on seeded random multigraphs:
+// parallel edges (also listed the other way round), self-loops, probability and weight mode, negative
+// weights, random start and end sets, path lengths 3 to 7, every bounds mode.
+#include "networks.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <map>
+
+namespace {
+
+using testnet::EdgeSpec;
+using testnet::below;
+
+struct Case {
+    Graph g;
+    std::vector<bool> start, end;
+    unsigned k, max_paths, max_common, depth;
+    Bounds::Mode mode;
+    std::string what; // for failure messages
+};
+
+Case make_case(std::mt19937& rng, unsigned number) {
+    Case c;
+    const unsigned n = 20 + below(rng, 41);
+    const unsigned kind = below(rng, 3); // 0 probabilities, 1 weights, 2 weights with negative ones
+    std::vector<EdgeSpec> edges;
+    for (unsigned i = 0, m = n + below(rng, n); i < m; ++i) {
+        float w;
+        if (kind == 0) {
+            const float p = below(rng, 20) == 0 ? 1.0f : float(1 + below(rng, 999)) / 1000.0f;
+            w = testnet::weight_of_probability(p);
+        } else {
+            w = float(int(below(rng, 41)) - (kind == 2 ? 10 : 0)) / 4.0f; // quarters: every sum is exact
+        }
+        const unsigned roll = below(rng, 20);
+        if (roll == 0) {
+            const unsigned u = below(rng, n);
+            edges.push_back({u, u, w});
+        } else if (roll <= 3 && !edges.empty()) {
+            const EdgeSpec twin = edges[below(rng, unsigned(edges.size()))];
+            edges.push_back(below(rng, 2) ? EdgeSpec{twin.v, twin.u, w} : EdgeSpec{twin.u, twin.v, twin.w});
+        } else {
+            edges.push_back({below(rng, n), below(rng, n), w});
+        }
+    }
+    c.g = testnet::make_network(n, edges);
+    const bool all_start = below(rng, 5) == 0, all_end = below(rng, 5) == 0;
+    c.start.assign(n, false);
+    c.end.assign(n, false);
+    for (unsigned v = 0; v < n; ++v) {
+        c.start[v] = all_start || below(rng, 4) == 0;
+        c.end[v] = all_end || below(rng, 4) == 0;
+    }
+    c.k = 3 + below(rng, 5);
+    static const unsigned capacities[] = {1, 3, 10, 50};
+    static const double filters[] = {0, 30, 50, 70, 100};
+    c.max_paths = capacities[below(rng, 4)];
+    c.max_common = unsigned(filters[below(rng, 5)] / 100 * c.k);
+    if (below(rng, 10) < 7) {
+        c.mode = Bounds::DYNPROG;
+        c.depth = 2;
+    } else {
+        c.mode = Bounds::Mode(below(rng, 3));
+        c.depth = 1 + below(rng, 3);
+    }
+    c.what = "case " + std::to_string(number) + " (" + std::to_string(n) + " vertices, " +
+             std::to_string(edges.size()) + " edges, " +
+             (kind == 0 ? "probabilities" : kind == 1 ? "weights" : "negative weights") +
+             ", k = " + std::to_string(c.k) + ", " + std::to_string(c.max_paths) + " paths, overlap " +
+             std::to_string(c.max_common) + ", bounds " + std::to_string(c.mode) + "/" +
+             std::to_string(c.depth) + ")";
+    return c;
+}
+
+// Per vertex, the neighbours with the lightest weight of their parallel edges; self-loops left out.
+using Lightest = std::vector<std::map<unsigned, float>>;
+
+Lightest lightest_edges(const Graph& g) {
+    Lightest light(g.num_vertices());
+    for (unsigned u = 0; u < g.num_vertices(); ++u)
+        for (const Graph::Edge& e : g.adjacency[u]) {
+            if (e.target == u)
+                continue;
+            auto [it, fresh] = light[u].emplace(e.target, e.weight);
+            if (!fresh && e.weight < it->second)
+                it->second = e.weight;
+        }
+    return light;
+}
+
+// The weight of the lightest simple path of k vertices from the start to the end set, its sum formed
+// from the start vertex on; FLT_MAX when there is none.
+float exhaustive_optimum(const Case& c, const Lightest& light) {
+    float best = FLT_MAX;
+    std::uint64_t visited = 0;
+    unsigned length = 0;
+    auto extend = [&](auto& self, unsigned x, float sum) -> void {
+        visited |= std::uint64_t(1) << x;
+        ++length;
+        if (length == c.k) {
+            if (c.end[x] && sum < best)
+                best = sum;
+        } else {
+            for (const auto& [y, w] : light[x])
+                if (!(visited >> y & 1))
+                    self(self, y, sum + w);
+        }
+        --length;
+        visited &= ~(std::uint64_t(1) << x);
+    };
+    for (unsigned s = 0; s < c.g.num_vertices(); ++s)
+        if (c.start[s])
+            extend(extend, s, 0.0f);
+    return best;
+}
+
+// Every stored path: simple, k vertices from the start to the end set along edges, weighing what its
+// edges sum to. Inner edges count with their lightest parallel. The last edge may be a heavier parallel
+// one in a spare entry beyond the capacity (its lighter twin then never beat the threshold), or
+// anywhere when the filter lets the same vertices appear twice.
+void check_paths(const Case& c, const Lightest& light, const PathSet& set) {
+    const PathSet::Entry* previous = nullptr;
+    unsigned position = 0;
+    for (const PathSet::Entry& e : set.entries) {
+        const std::vector<unsigned>& p = e.path;
+        const bool lightest_last = ++position <= c.max_paths && c.max_common < c.k;
+        ASSERT_EQ(p.size(), c.k) << c.what;
+        ASSERT_EQ(e.vertices.size(), c.k) << c.what << ": path not simple";
+        ASSERT_TRUE(c.start[p.front()]) << c.what;
+        ASSERT_TRUE(c.end[p.back()]) << c.what;
+        float sum = 0.0f;
+        for (unsigned i = 0; i + 2 < c.k; ++i) {
+            auto it = light[p[i]].find(p[i + 1]);
+            ASSERT_NE(it, light[p[i]].end()) << c.what << ": " << p[i] << " and " << p[i + 1] << " not adjacent";
+            sum = sum + it->second;
+        }
+        const unsigned u = p[c.k - 2], v = p[c.k - 1];
+        ASSERT_TRUE(light[u].count(v)) << c.what << ": " << u << " and " << v << " not adjacent";
+        bool weight_fits = e.weight == sum + light[u].at(v);
+        if (!weight_fits && !lightest_last)
+            for (const Graph::Edge& entry : c.g.adjacency[u])
+                weight_fits |= entry.target == v && e.weight == sum + entry.weight;
+        ASSERT_TRUE(weight_fits) << c.what << ": stored weight " << e.weight << ", edges sum to "
+                                 << sum + light[u].at(v);
+        if (previous) {
+            ASSERT_LE(previous->weight, e.weight) << c.what << ": not sorted";
+        }
+        previous = &e;
+    }
+    for (auto a = set.entries.begin(); a != set.entries.end(); ++a)
+        for (auto b = std::next(a); b != set.entries.end(); ++b)
+            ASSERT_LE(intersection_size(a->vertices, b->vertices), c.max_common) << c.what;
+}
+
+struct QuietMonitor : SearchMonitor {
+    void show_status(const std::string&) override {}
+    bool stop_requested() override { return false; }
+};
+
+TEST(CrossCheckTest, SearchFindsTheExhaustiveOptimumOfRandomNetworks) {
+    std::mt19937 rng(20260107);
+    const unsigned cases = 1000;
+    unsigned misses = 0, with_paths = 0;
+    for (unsigned number = 0; number < cases; ++number) {
+        const Case c = make_case(rng, number);
+        const Lightest light = lightest_edges(c.g);
+        const float optimum = exhaustive_optimum(c, light);
+
+        Problem P = testnet::make_problem(c.g, c.start, c.end, c.k);
+        QuietMonitor monitor;
+        const SearchResult result = lightest_path(P, c.max_paths, c.max_common, c.mode, c.depth, monitor);
+        ASSERT_EQ(result.outcome, SearchOutcome::COMPLETED) << c.what;
+        check_paths(c, light, result.paths);
+        if (HasFatalFailure())
+            return;
+
+        if (optimum == FLT_MAX) {
+            EXPECT_TRUE(result.paths.entries.empty()) << c.what;
+            continue;
+        }
+        ++with_paths;
+        // The search can only miss the optimum by never colouring it colourfully.
+        if (result.paths.entries.empty() || result.paths.best_weight() != optimum) {
+            ++misses;
+            std::cout << "missed the optimum " << optimum << " in " << c.what << ": best "
+                      << result.paths.best_weight() << "\n";
+        }
+    }
+    // 99.9 % per search: about one miss in a thousand. More than 5 in 1000 would be a fault.
+    const unsigned allowed = std::max(1u, cases * 5 / 1000);
+    EXPECT_LE(misses, allowed) << misses << " misses in " << with_paths << " searches with paths";
+    EXPECT_GT(with_paths, cases / 2);
+    RecordProperty("misses", int(misses));
+    std::cout << misses << " misses in " << with_paths << " searches with paths, " << cases << " in all\n";
+}
+
+} // namespace

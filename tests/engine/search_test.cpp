@@ -1,0 +1,255 @@
+// The search driver: status texts, phases and rounds, the stop request, the memory fallbacks and the
+// out-of-memory outcome, the random source, and repeatability.
+#include "networks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using testnet::EdgeSpec;
+using testnet::RecordingMonitor;
+using testnet::bits_of;
+using testnet::make_network;
+using testnet::make_problem;
+using Path = std::vector<unsigned>;
+
+std::string preheat_text(unsigned round, unsigned rounds) {
+    return "Pre-heating - trial " + std::to_string(round) + " / " + std::to_string(rounds);
+}
+std::string final_text(unsigned trial, unsigned trials) {
+    return "Final search - trial " + std::to_string(trial) + " / " + std::to_string(trials);
+}
+
+// Every pair of n vertices connected, weights 1, 2, 3, ... in connection order.
+Graph complete_network(unsigned n) {
+    std::vector<EdgeSpec> edges;
+    for (unsigned u = 0; u < n; ++u)
+        for (unsigned v = u + 1; v < n; ++v)
+            edges.push_back({u, v, float(edges.size() + 1)});
+    return make_network(n, edges);
+}
+
+std::vector<bool> all_bits(unsigned n) { return std::vector<bool>(n, true); }
+
+TEST(Random15Test, GivesThePlatformSequenceFromItsFixedStart) {
+    Random15 rng;
+    const std::vector<unsigned> expected = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
+    for (unsigned value : expected)
+        EXPECT_EQ(rng.next(), value);
+    Random15 other;
+    EXPECT_EQ(other.next(), 41u);
+    for (unsigned i = 0; i < 100000; ++i)
+        ASSERT_LE(rng.next(), Random15::MAX);
+}
+
+TEST(PreheatThresholdTest, RoundsToTheNearestIndexAndTakesTheLastBeyondTheEnd) {
+    const std::vector<float> one_edge = {10, 20}; // two entries, to tell the indices apart
+    const std::vector<float> expected = {10, 10, 20, 20, 20, 20, 20, 20, 20};
+    for (unsigned r = 0; r < expected.size(); ++r)
+        EXPECT_EQ(preheat_threshold(one_edge, r, 10), expected[r]) << "round " << r + 1;
+    std::vector<float> twenty(20);
+    for (unsigned i = 0; i < 20; ++i)
+        twenty[i] = float(i);
+    EXPECT_EQ(preheat_threshold(twenty, 0, 10), 2.0f);  // 20 x 0.1 + 0.5 = 2.5
+    EXPECT_EQ(preheat_threshold(twenty, 5, 20), 6.0f);  // 20 x 0.3 + 0.5 = 6.5
+}
+
+// A search that never finds anything changes nothing: every round lasts exactly two trials.
+TEST(SearchTest, UnchangedTrialsAdvanceTheRoundsAndTheTextsFollowThePhases) {
+    const Graph g = complete_network(5);
+    const Problem P = make_problem(g, std::vector<bool>(5, false), all_bits(5), 4);
+    RecordingMonitor monitor;
+    const SearchResult result = lightest_path(P, 10, 2, Bounds::DYNPROG, 2, monitor);
+
+    const unsigned T = trials_for_prob(4, 31, 0.999);
+    std::vector<std::string> expected = {"Bounds computation"};
+    for (unsigned round = 1; round <= 10; ++round)
+        expected.insert(expected.end(), 2, preheat_text(round, 10));
+    for (unsigned t = 1; t <= T; ++t)
+        expected.push_back(final_text(t, T));
+    EXPECT_EQ(monitor.texts, expected);
+    EXPECT_EQ(monitor.asked, 20 + T);
+    EXPECT_EQ(result.outcome, SearchOutcome::COMPLETED);
+    EXPECT_TRUE(result.paths.entries.empty());
+    EXPECT_EQ(result.preheat_trials, 20u);
+    EXPECT_EQ(result.final_trials, T);
+    EXPECT_EQ(result.final_colors, 31u);
+}
+
+TEST(SearchTest, FixedRoundsTrialsAndColoursReplaceTheAdaptiveOnes) {
+    const Graph g = complete_network(6);
+    Problem P = make_problem(g, all_bits(6), all_bits(6), 3);
+    P.auto_preheat = false;
+    P.preheat_rounds = 3;
+    P.trials_from_probability = false;
+    P.num_trials = 4;
+    P.color_fallback = false;
+    P.num_colors = 5;
+    RecordingMonitor monitor;
+    const SearchResult result = lightest_path(P, 5, 1, Bounds::DYNPROG, 2, monitor);
+    const std::vector<std::string> expected = {
+        "Bounds computation", preheat_text(1, 3), preheat_text(2, 3), preheat_text(3, 3),
+        final_text(1, 4),     final_text(2, 4),   final_text(3, 4),   final_text(4, 4)};
+    EXPECT_EQ(monitor.texts, expected);
+    EXPECT_EQ(result.final_colors, 5u);
+    EXPECT_FALSE(result.paths.entries.empty());
+}
+
+TEST(SearchTest, AChangeRestartsTheCountOfUnchangedTrials) {
+    const Graph g = complete_network(8);
+    const Problem P = make_problem(g, all_bits(8), all_bits(8), 2);
+    RecordingMonitor monitor;
+    lightest_path(P, 50, 1, Bounds::DYNPROG, 2, monitor);
+    // The first trial of round 1 finds paths, so the round needs two more trials without change.
+    EXPECT_GE(std::count(monitor.texts.begin(), monitor.texts.end(), preheat_text(1, 10)), 3);
+}
+
+TEST(SearchTest, StopAtTheFirstPassReturnsNothingAndLaterStopsKeepWhatWasFound) {
+    const Graph g = complete_network(8);
+    const Problem P = make_problem(g, all_bits(8), all_bits(8), 3);
+    RecordingMonitor first;
+    first.stop_after = 2;
+    const SearchResult none = lightest_path(P, 10, 1, Bounds::DYNPROG, 2, first);
+    EXPECT_EQ(first.texts, (std::vector<std::string>{"Bounds computation", preheat_text(1, 10)}));
+    EXPECT_EQ(none.outcome, SearchOutcome::STOPPED);
+    EXPECT_TRUE(none.paths.entries.empty());
+    EXPECT_EQ(none.preheat_trials, 0u);
+
+    RecordingMonitor later;
+    later.stop_after = 15;
+    const SearchResult some = lightest_path(P, 10, 1, Bounds::DYNPROG, 2, later);
+    EXPECT_EQ(later.texts.size(), 15u);
+    EXPECT_EQ(some.outcome, SearchOutcome::STOPPED);
+    EXPECT_EQ(some.preheat_trials + some.final_trials, 13u);
+    EXPECT_FALSE(some.paths.entries.empty());
+}
+
+// The first colours of a search with two colours are 41 % 2, 18467 % 2, 6334 % 2: vertices 0 and 2
+// differ, so the first pass finds the edge 0-2 exactly when that pass keeps it.
+TEST(SearchTest, ProbabilityZeroRunsOnePassOnTheLightestTenth) {
+    for (float weight : {1.0f, 20.0f}) {
+        std::vector<EdgeSpec> edges = {{0, 2, weight}};
+        for (unsigned i = 0; i < 9; ++i)
+            edges.push_back({3 + i, 4 + i, float(10 + i)});
+        const Graph g = make_network(13, edges);
+        const Problem P = make_problem(g, bits_of(13, {0}), bits_of(13, {2}), 2, 0.0);
+        RecordingMonitor monitor;
+        const SearchResult result = lightest_path(P, 5, 1, Bounds::DYNPROG, 2, monitor);
+        EXPECT_EQ(monitor.texts, (std::vector<std::string>{"Bounds computation", preheat_text(1, 10)}));
+        EXPECT_EQ(result.outcome, SearchOutcome::COMPLETED);
+        EXPECT_EQ(result.paths.entries.size(), weight == 1.0f ? 1u : 0u) << "edge weight " << weight;
+    }
+}
+
+TEST(SearchTest, CertaintyRunsAFullFinalSearch) {
+    const Graph g = complete_network(6);
+    const Problem P = make_problem(g, all_bits(6), all_bits(6), 3, 1.0);
+    RecordingMonitor monitor;
+    const SearchResult result = lightest_path(P, 5, 1, Bounds::DYNPROG, 2, monitor);
+    EXPECT_EQ(result.final_trials, trials_for_prob(3, 31, 1.0));
+    EXPECT_GT(result.final_trials, trials_for_prob(3, 31, 0.999));
+}
+
+// With no memory at all a trial of path length 2 offers its first path and stops.
+TEST(SearchTest, FinalSearchDropsAColourPerExhaustionDownToThePathLength) {
+    const Graph g = complete_network(6);
+    Problem P = make_problem(g, all_bits(6), all_bits(6), 2);
+    P.auto_preheat = false;
+    P.preheat_rounds = 0;
+    RecordingMonitor monitor;
+    testing::internal::CaptureStderr();
+    const SearchResult result = lightest_path(P, 5, 1, Bounds::DYNPROG, 2, monitor, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: out of memory\n");
+    EXPECT_EQ(result.outcome, SearchOutcome::OUT_OF_MEMORY);
+    EXPECT_EQ(result.final_colors, 2u);
+    EXPECT_FALSE(result.paths.entries.empty());
+    // "trial 1 / T" of every colour count from 31 down to 2, in this order.
+    std::size_t at = 0;
+    for (unsigned c = 31; c >= 2; --c) {
+        const std::string text = final_text(1, trials_for_prob(2, c, 0.999));
+        while (at < monitor.texts.size() && monitor.texts[at] != text)
+            ++at;
+        ASSERT_LT(at, monitor.texts.size()) << "no pass with " << c << " colours";
+    }
+    EXPECT_EQ(monitor.texts.back(), final_text(1, 10)); // T for 2 of 2 colours
+}
+
+TEST(SearchTest, ExhaustionWithoutFallbackEndsTheSearchWithWhatWasFound) {
+    const Graph g = complete_network(6);
+    struct Case {
+        bool auto_preheat;
+        unsigned preheat_rounds;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {false, 1, "error: out of memory while preheating\n"},
+        {false, 0, "error: out of memory\n"}, // no fallback colours: color_fallback off
+    };
+    for (const Case& c : cases) {
+        Problem P = make_problem(g, all_bits(6), all_bits(6), 2);
+        P.auto_preheat = c.auto_preheat;
+        P.preheat_rounds = c.preheat_rounds;
+        P.color_fallback = false;
+        P.num_colors = 4;
+        RecordingMonitor monitor;
+        testing::internal::CaptureStderr();
+        const SearchResult result = lightest_path(P, 5, 1, Bounds::DYNPROG, 2, monitor, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(result.outcome, SearchOutcome::OUT_OF_MEMORY);
+        EXPECT_EQ(result.paths.entries.size(), 1u);
+        EXPECT_EQ(result.preheat_trials + result.final_trials, 1u);
+    }
+}
+
+//   Six light edges away from the start vertex 0 (weights 1..6), and 0 joined to four end vertices by
+//   edges of weight 7: rounds 1 to 5 keep no edge at 0, round 6 keeps them all (threshold 7).
+TEST(SearchTest, ExhaustionWhilePreheatingDoublesTheRoundsAndStartsAgain) {
+    std::vector<EdgeSpec> edges;
+    for (unsigned i = 0; i < 6; ++i)
+        edges.push_back({5 + i, 6 + i, float(i + 1)});
+    for (unsigned e = 1; e <= 4; ++e)
+        edges.push_back({0, e, 7});
+    const Graph g = make_network(12, edges);
+    const Problem P = make_problem(g, bits_of(12, {0}), bits_of(12, {1, 2, 3, 4}), 2);
+    RecordingMonitor monitor;
+    monitor.stop_after = 100;
+    testing::internal::CaptureStderr();
+    const SearchResult result = lightest_path(P, 5, 1, Bounds::DYNPROG, 2, monitor, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const auto last_round_six = std::find(monitor.texts.rbegin(), monitor.texts.rend(), preheat_text(6, 10));
+    ASSERT_NE(last_round_six, monitor.texts.rend());
+    ASSERT_NE(last_round_six, monitor.texts.rbegin());
+    EXPECT_EQ(*std::prev(last_round_six), preheat_text(1, 20));
+    EXPECT_EQ(std::count(monitor.texts.begin(), monitor.texts.end(), preheat_text(7, 10)), 0);
+    for (unsigned round = 1; round <= 5; ++round)
+        EXPECT_EQ(std::count(monitor.texts.begin(), monitor.texts.end(), preheat_text(round, 10)), 2);
+    EXPECT_EQ(result.outcome, SearchOutcome::STOPPED);
+}
+
+TEST(SearchTest, SameInputSameResultWhateverTheProcessDrawsMeanwhile) {
+    std::vector<EdgeSpec> edges;
+    std::mt19937 rng(107);
+    for (unsigned i = 0; i < 120; ++i)
+        edges.push_back({testnet::below(rng, 40), testnet::below(rng, 40),
+                         testnet::weight_of_probability(float(1 + testnet::below(rng, 99)) / 100.0f)});
+    const Graph g = make_network(40, edges);
+    const Problem P = make_problem(g, all_bits(40), all_bits(40), 6);
+    RecordingMonitor a, b;
+    const SearchResult first = lightest_path(P, 20, 4, Bounds::DYNPROG, 2, a);
+    std::srand(12345);
+    for (int i = 0; i < 1000; ++i)
+        (void)std::rand();
+    const SearchResult second = lightest_path(P, 20, 4, Bounds::DYNPROG, 2, b);
+    EXPECT_EQ(a.texts, b.texts);
+    ASSERT_EQ(first.paths.entries.size(), second.paths.entries.size());
+    ASSERT_FALSE(first.paths.entries.empty());
+    for (auto x = first.paths.entries.begin(), y = second.paths.entries.begin(); x != first.paths.entries.end();
+         ++x, ++y) {
+        EXPECT_EQ(x->path, y->path);
+        EXPECT_EQ(x->weight, y->weight);
+    }
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+// One colour-coding trial: colourful paths and their ties, the bound test, the memory limit, path
+// recovery, and the trial count.
+#include "networks.h"
+#include "trial.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using testnet::EdgeSpec;
+using testnet::bits_of;
+using testnet::below;
+using testnet::make_network;
+using testnet::make_problem;
+using Path = std::vector<unsigned>;
+
+ColoredGraph colored(const Graph& g, const std::vector<unsigned>& colors) {
+    ColoredGraph G(g);
+    G.colors = colors;
+    return G;
+}
+
+struct Offered {
+    Path path;
+    float weight;
+};
+
+std::vector<Offered> entries_of(const PathSet& set) {
+    std::vector<Offered> out;
+    for (const PathSet::Entry& e : set.entries)
+        out.push_back({e.path, e.weight});
+    return out;
+}
+
+// A trial with NONE bounds and no similarity filter; returns what it put into a fresh set.
+std::vector<Offered> run_trial(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
+                               unsigned k, unsigned c, bool* ok = nullptr) {
+    const Bounds B(make_problem(G, start, end, k), Bounds::NONE, 0);
+    PathSet set(100, 100);
+    const bool done = dynprog_trial(G, start, end, k, c, set, B);
+    if (ok)
+        *ok = done;
+    return entries_of(set);
+}
+
+TEST(TrialTest, TwoVerticesTakeEveryColourfulEdgeFromStartToEnd) {
+    //   0 --1.5-- 1        self-loop 0-0 of weight 0.25
+    const Graph g = make_network(2, {{0, 1, 1.5f}, {0, 0, 0.25f}});
+    struct Case {
+        std::vector<unsigned> colors;
+        std::vector<unsigned> start, end;
+        std::vector<Path> paths;
+    };
+    const std::vector<Case> cases = {
+        {{0, 1}, {0}, {1}, {{0, 1}}},
+        {{1, 0}, {0}, {1}, {{0, 1}}},
+        {{0, 0}, {0}, {1}, {}},             // same colour: no path
+        {{0, 1}, {1}, {0}, {{1, 0}}},
+        {{0, 1}, {0, 1}, {0, 1}, {{0, 1}, {1, 0}}},
+        {{0, 1}, {0}, {0}, {}},             // the self-loop never extends a path
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        const auto offered = run_trial(colored(g, c.colors), bits_of(2, c.start), bits_of(2, c.end), 2, 2, &ok);
+        EXPECT_TRUE(ok);
+        std::vector<Path> paths;
+        for (const Offered& o : offered) {
+            paths.push_back(o.path);
+            EXPECT_EQ(o.weight, 1.5f);
+        }
+        EXPECT_EQ(paths, c.paths) << "colours " << c.colors[0] << c.colors[1];
+    }
+}
+
+TEST(TrialTest, OneVertexOffersNothingAndSucceeds) {
+    const Graph g = make_network(2, {{0, 1, 1}});
+    bool ok = false;
+    EXPECT_TRUE(run_trial(colored(g, {0, 1}), bits_of(2, {0, 1}), bits_of(2, {0, 1}), 1, 1, &ok).empty());
+    EXPECT_TRUE(ok);
+}
+
+//        1
+//      /   \          1 and 2 share a colour: the partial paths 0-1-3 and 0-2-3 have one colour set
+//   0 <     > 3 -- 4  at 3, so only the lighter (the first of equal ones) reaches 4.
+//      \   /
+//        2
+TEST(TrialTest, OnePartialPathPerVertexAndColourSetTheLightestOrTheFirst) {
+    struct Case {
+        float via1, via2;
+        Path path;
+        float weight;
+    };
+    const std::vector<Case> cases = {
+        {2, 1, {0, 2, 3, 4}, 3},
+        {1, 2, {0, 1, 3, 4}, 3},
+        {1, 1, {0, 1, 3, 4}, 3}, // equal: the one through the lower id came first
+    };
+    for (const Case& c : cases) {
+        const Graph g = make_network(5, {{0, 1, c.via1}, {1, 3, 1}, {0, 2, c.via2}, {2, 3, 1}, {3, 4, 1}});
+        const auto offered = run_trial(colored(g, {0, 1, 1, 2, 3}), bits_of(5, {0}), bits_of(5, {4}), 4, 4);
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0].path, c.path);
+        EXPECT_EQ(offered[0].weight, c.weight);
+    }
+}
+
+// The path 0-1-2 of weight 2; a bound of b at vertex 1 and a set holding one path of weight 6.
+TEST(TrialTest, BoundTestIsStrictAndSumsWithoutRoundingToFloat) {
+    const float one = 1.0f, ulp = std::nextafter(1.0f, 2.0f) - 1.0f;
+    struct Case {
+        float first_edge, bound, threshold;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {one, 5.0f, 6.0f, false},                        // 1 + 5 = 6 is not below 6
+        {one, std::nextafter(5.0f, 0.0f), 6.0f, true},   // just below
+        {one, 0.75f * ulp, one + ulp, true},             // 1 + 0.75 ulp is below; as a float it would not be
+        {one, 1.0f * ulp, one + ulp, false},
+    };
+    for (const Case& c : cases) {
+        const Graph g = make_network(4, {{0, 1, c.first_edge}, {1, 2, 0}, {3, 3, 0}});
+        const ColoredGraph G = colored(g, {0, 1, 2, 0});
+        const auto start = bits_of(4, {0}), end = bits_of(4, {2});
+        Bounds B(make_problem(g, start, end, 3), Bounds::NONE, 0);
+        B.lb[1][1] = c.bound;
+        PathSet set(1, 3);
+        set.add({3, 3, 3}, c.threshold);
+        ASSERT_EQ(set.worst_weight, c.threshold);
+        EXPECT_TRUE(dynprog_trial(G, start, end, 3, 3, set, B));
+        EXPECT_EQ(set.best_weight() == c.first_edge, c.found) << "bound " << c.bound;
+    }
+}
+
+// A small network whose trial builds several generations of records.
+struct Busy {
+    Graph g = make_network(8, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 7, 1},
+                               {0, 2, 2}, {1, 3, 2}, {2, 4, 2}, {3, 5, 2}, {4, 6, 2}, {5, 7, 2}, {0, 7, 3}});
+    ColoredGraph G = colored(g, {0, 1, 2, 3, 4, 5, 6, 7});
+    std::vector<bool> all = std::vector<bool>(8, true);
+};
+
+TEST(TrialTest, PoolsAtExactlyTheLimitGoOnAndOneByteMoreStops) {
+    Busy n;
+    const Bounds B(make_problem(n.g, n.all, n.all, 5), Bounds::NONE, 0);
+    peak_mem_usage = 0;
+    PathSet unlimited(100, 100);
+    ASSERT_TRUE(dynprog_trial(n.G, n.all, n.all, 5, 8, unlimited, B));
+    const unsigned peak = peak_mem_usage;
+    ASSERT_GT(peak, 0u);
+
+    PathSet exact(100, 100);
+    EXPECT_TRUE(dynprog_trial(n.G, n.all, n.all, 5, 8, exact, B, peak));
+    EXPECT_EQ(entries_of(exact).size(), entries_of(unlimited).size());
+    peak_mem_usage = 0;
+    PathSet below_peak(100, 100);
+    EXPECT_FALSE(dynprog_trial(n.G, n.all, n.all, 5, 8, below_peak, B, peak - 1));
+    EXPECT_EQ(peak_mem_usage, peak);
+}
+
+TEST(TrialTest, PathsOfferedBeforeTheLimitStayInTheSet) {
+    Busy n;
+    const Bounds B(make_problem(n.g, n.all, n.all, 2), Bounds::NONE, 0);
+    PathSet set(100, 100);
+    // The seeds alone exceed a limit of 0: the first finished path goes in, then the trial stops.
+    EXPECT_FALSE(dynprog_trial(n.G, n.all, n.all, 2, 8, set, B, 0));
+    ASSERT_EQ(set.entries.size(), 1u);
+    EXPECT_EQ(set.entries.begin()->path, (Path{0, 1}));
+}
+
+TEST(TrialTest, WorkspaceGivesTheSameResultsTrialAfterTrial) {
+    Busy n;
+    const Bounds B(make_problem(n.g, n.all, n.all, 6), Bounds::DYNPROG, 2);
+    TrialWorkspace ws;
+    for (unsigned round = 0; round < 3; ++round) {
+        PathSet fresh(10, 3), reused(10, 3);
+        ASSERT_TRUE(dynprog_trial(n.G, n.all, n.all, 6, 8, fresh, B));
+        ASSERT_TRUE(dynprog_trial(n.G, n.all, n.all, 6, 8, reused, B, TRIAL_MEMORY_LIMIT, &ws));
+        ASSERT_EQ(entries_of(reused).size(), entries_of(fresh).size());
+        auto a = fresh.entries.begin();
+        for (auto b = reused.entries.begin(); b != reused.entries.end(); ++a, ++b) {
+            EXPECT_EQ(a->path, b->path);
+            EXPECT_EQ(a->weight, b->weight);
+        }
+    }
+}
+
+// The lightest path whose vertices all have different colours, by enumeration; FLT_MAX when none.
+float lightest_colourful(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
+                         unsigned k) {
+    float best = FLT_MAX;
+    Path path;
+    std::function<void(unsigned, float, unsigned)> extend = [&](unsigned x, float w, unsigned colours) {
+        path.push_back(x);
+        if (path.size() == k) {
+            if (end[x] && w < best)
+                best = w;
+        } else {
+            for (const Graph::Edge& e : G.adjacency[x])
+                if (!(colours & G.color_bit(e.target)))
+                    extend(e.target, w + e.weight, colours | G.color_bit(e.target));
+        }
+        path.pop_back();
+    };
+    for (unsigned s = 0; s < G.num_vertices(); ++s)
+        if (start[s])
+            extend(s, 0.0f, G.color_bit(s));
+    return best;
+}
+
+TEST(TrialTest, FindsTheLightestColourfulPathOfRandomColourings) {
+    std::mt19937 rng(106);
+    unsigned found = 0;
+    for (unsigned trial = 0; trial < 150; ++trial) {
+        const unsigned n = 6 + below(rng, 10), k = 2 + below(rng, 5), c = k + below(rng, 3);
+        std::vector<EdgeSpec> edges;
+        for (unsigned i = 0, m = n + below(rng, 2 * n); i < m; ++i)
+            edges.push_back({below(rng, n), below(rng, n), float(int(below(rng, 17)) - 4) / 4.0f});
+        const Graph g = make_network(n, edges);
+        ColoredGraph G(g);
+        std::vector<bool> start(n), end(n);
+        for (unsigned v = 0; v < n; ++v) {
+            G.colors[v] = below(rng, c);
+            start[v] = below(rng, 2) == 0;
+            end[v] = below(rng, 2) == 0;
+        }
+        const float expected = lightest_colourful(G, start, end, k);
+        for (Bounds::Mode mode : {Bounds::NONE, Bounds::MIN_EDGE, Bounds::DYNPROG}) {
+            const Bounds B(make_problem(g, start, end, k), mode, 2);
+            PathSet set(3, k - 1);
+            ASSERT_TRUE(dynprog_trial(G, start, end, k, c, set, B));
+            ASSERT_EQ(set.best_weight(), expected) << "network " << trial << ", mode " << mode;
+        }
+        found += expected < FLT_MAX;
+    }
+    EXPECT_GT(found, 60u);
+}
+
+TEST(TrialTest, RecoveryPrefersTheLightestThenTheLowestStartVertex) {
+    //   0 --a-- 2 --1-- 3      0 and 1 are start vertices of colour 0, 2 has colour 1, 3 colour 2
+    //   1 --b--/
+    struct Case {
+        float a, b;
+        Path path;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, {0, 2, 3}},
+        {2, 1, {1, 2, 3}},
+        {1, 2, {0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        const Graph g = make_network(4, {{1, 2, c.b}, {0, 2, c.a}, {2, 3, 1}});
+        const ColoredGraph G = colored(g, {0, 0, 1, 2});
+        unsigned char q[2] = {0, 0};
+        poke_bits(q, 2, 0, 0);
+        poke_bits(q, 2, 1, 1);
+        EXPECT_EQ(recover_path(G, bits_of(4, {0, 1}), 3, q, 2, 3), c.path) << c.a << " " << c.b;
+    }
+    const Graph g = make_network(2, {{0, 1, 1}});
+    EXPECT_EQ(recover_path(colored(g, {0, 1}), bits_of(2, {1}), 1, nullptr, 1, 1), (Path{1}));
+}
+
+TEST(TrialsForProbTest, WorkedValues) {
+    struct Case {
+        unsigned k, c;
+        double p;
+        unsigned trials;
+    };
+    const std::vector<Case> cases = {
+        {8, 31, 0.999, 15}, {8, 8, 0.999, 2871}, {10, 31, 0.999, 32}, {20, 31, 0.999, 22524},
+        {2, 2, 0.999, 10},  {5, 5, 0.999, 177},  {8, 31, 0.0, 0},     {3, 3, 0.0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(trials_for_prob(c.k, c.c, c.p), c.trials) << "k " << c.k << ", c " << c.c << ", p " << c.p;
+}
+
+TEST(TrialsForProbTest, CountsBeyond32BitsKeepTheirLowBits) {
+    // g = 31! / (2! 31^29) as a product, then the count in 64 bits.
+    double g = 1;
+    for (unsigned i = 0; i < 29; ++i)
+        g *= double(31 - i) / 31.0;
+    const double count = std::ceil(std::log(0.001) / std::log1p(-g));
+    ASSERT_GT(count, 4294967296.0);
+    EXPECT_EQ(trials_for_prob(29, 31, 0.999), unsigned(std::uint64_t(count)));
+}
+
+TEST(TrialsForProbTest, CertaintyGivesALargeFiniteCount) {
+    for (unsigned k : {2u, 8u, 10u}) {
+        const unsigned certain = trials_for_prob(k, 31, 1.0);
+        EXPECT_EQ(certain, trials_for_prob(k, 31, std::nextafter(1.0, 0.0)));
+        EXPECT_EQ(trials_for_prob(k, 31, 1.5), certain);
+        EXPECT_GT(certain, trials_for_prob(k, 31, 0.999999));
+    }
+    EXPECT_GT(trials_for_prob(8, 8, 1.0), 10000u);
+}
+
+} // namespace
