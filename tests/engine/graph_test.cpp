@@ -1,5 +1,6 @@
 // The network model: adjacency bookkeeping, self-loops and parallel edges, subgraphs, colours.
 #include "colored_graph.h"
+#include "networks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,7 @@
 namespace {
 
 // A network of `n` vertices named "v0", "v1", ... and no edges.
-Graph make_vertices(unsigned n) {
-    Graph g;
-    for (unsigned i = 0; i < n; ++i) {
-        std::string name = "v" + std::to_string(i);
-        g.adjacency.emplace_back();
-        g.vertex_names.push_back(name);
-        g.vertex_ids[name] = i;
-    }
-    return g;
-}
+Graph make_vertices(unsigned n) { return testnet::make_network(n, {}); }
 
 std::string written(const Graph& g) {
     std::ostringstream out;
