@@ -2,6 +2,7 @@
 // per search and read by every trial of it.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 struct Problem;
@@ -54,10 +55,12 @@ public:
     void dynprog(const Problem& P, unsigned s);
 
     // The bound for a partial path that ends at v with t further positions to come, at most d of which
-    // may be skipped. Without a query table that is lb[t][v]. Two look-ups and one addition.
+    // may be skipped. Without a query table that is lb[t - d][v] (lb[t][v] for the plain trial's d = 0):
+    // skipped positions add no vertex, so only t - d more vertices are sure to follow. Two look-ups and
+    // one addition.
     float h(unsigned v, unsigned t, unsigned d) const {
         if (query_bound.empty())
-            return lb[t][v];
+            return lb[t - std::min(d, t)][v];
         if (d >= t)
             return 0.0f;
         return query_bound[t][d] + lb[t - d][v];

@@ -2,6 +2,7 @@
 
 #include "colored_graph.h"
 #include "debug.h"
+#include "query_trial.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +38,15 @@ static void keep_light_edges(ColoredGraph& G, const std::vector<Link>& links, fl
             G.connect(l.u, l.v, l.w);
 }
 
+// The bounds of a search with a query. The query trial lets an alignment end at any vertex, while the
+// lightest-walk bounds assume that a path ends at an end vertex: built from the given end set, they
+// could exceed what an alignment ending elsewhere still weighs and prune it.
+static Bounds bounds_ending_anywhere(const Problem& P, Bounds::Mode mode, unsigned depth) {
+    Problem every_end = P;
+    every_end.end_vertices.assign(P.graph.num_vertices(), true);
+    return Bounds(every_end, mode, depth);
+}
+
 float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned R) {
     LOMBIX_ASSERT(!weights.empty());
     const double frac = double(r + 1) / double(R);
@@ -53,7 +63,6 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
     LOMBIX_ASSERT(P.start_vertices.size() == n);
     LOMBIX_ASSERT(P.end_vertices.size() == n);
     LOMBIX_ASSERT(P.color_fallback || (P.num_colors >= 1 && P.num_colors <= MAX_COLORS));
-    LOMBIX_ASSERT(P.query.empty()); // a query needs the query-path trial, which this engine lacks
 
     std::vector<float> weights;
     weights.reserve(std::size_t(net.num_edges()) * 2);
@@ -66,7 +75,7 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
     SearchResult result{PathSet(max_paths, max_common)};
     PathSet& paths = result.paths;
     paths.update_worst_weight();
-    const Bounds B(P, mode, depth);
+    const Bounds B = P.query.empty() ? Bounds(P, mode, depth) : bounds_ending_anywhere(P, mode, depth);
 
     unsigned R = P.auto_preheat ? 10 : P.preheat_rounds; // pre-heating rounds
     unsigned r = 0;                                       // current round; pre-heating while r < R
@@ -117,8 +126,11 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
 
         const std::size_t before_count = std::min<std::size_t>(max_paths, paths.entries.size());
         const float before_worst = paths.worst_weight;
-        // A problem with a query would run the query-path trial here, in place of this one.
-        const bool ok = dynprog_trial(G, P.start_vertices, P.end_vertices, k, c, paths, B, memory_limit, &workspace);
+        const bool ok =
+            P.query.empty()
+                ? dynprog_trial(G, P.start_vertices, P.end_vertices, k, c, paths, B, memory_limit, &workspace)
+                : query_trial(G, P.query, P.max_insertions, P.max_deletions, P.insertion_cost,
+                              P.deletion_cost, paths, B, &workspace);
         ++(preheat ? result.preheat_trials : result.final_trials);
         const bool changed = std::min<std::size_t>(max_paths, paths.entries.size()) != before_count ||
                              paths.worst_weight != before_worst; // a NaN on either side counts as a change

@@ -88,12 +88,18 @@ float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned 
 // fixed counts. When no fallback is left, "error: out of memory\n" (or "error: out of memory while
 // preheating\n") goes to the standard error stream and the search ends with OUT_OF_MEMORY.
 //
+// With a query (P.query not empty) every trial is the query-path trial instead, given P's query, limits
+// and costs: the paths are then alignments with the query (see query_trial), they may start and end at
+// any vertex, the bounds are built as if every vertex were an end vertex, and no trial runs out of
+// memory. The trial counts are still those of paths of P.path_length vertices.
+//
 // Colours come from a Random15 owned by the search, so the same input always gives the same result.
 // The monitor is shown "Bounds computation" and, before every trial, the phase and trial number; it is
 // asked whether to stop once per pass. memory_limit is the trial's limit (see dynprog_trial).
 //
 // Preconditions: 1 <= P.path_length <= MAX_COLORS; both vertex sets hold one bit per vertex; without
-// P.color_fallback, 1 <= P.num_colors <= MAX_COLORS; no query.
+// P.color_fallback, 1 <= P.num_colors <= MAX_COLORS; with a query, P.path_length >= its number of
+// positions and the preconditions of query_trial.
 //
 // Cost: the bounds once, then one trial per pass plus O(n + m) to colour the working copy and, while
 // pre-heating, to rebuild its share of the edges.

@@ -327,11 +327,18 @@ TEST(BoundsTest, QueryTableSumsTheSmallestRowMinima) {
     EXPECT_EQ(b.h(0, 2, 2), 0.0f);
     EXPECT_EQ(b.h(0, 2, 5), 0.0f);
     EXPECT_EQ(b.h(0, 3, 1), 1.5f + b.lb[2][0]);
+    // Without a query table the skips that may come leave vertices out: with 3 positions to come and
+    // 1 skip allowed, 2 more vertices are sure to follow (lb[3] would count 3 and overestimate).
     for (Bounds::Mode mode : {Bounds::NONE, Bounds::MIN_EDGE}) {
         const Bounds plain(P, mode, 2);
         EXPECT_TRUE(plain.query_bound.empty());
-        EXPECT_EQ(plain.h(0, 3, 1), plain.lb[3][0]);
+        EXPECT_EQ(plain.h(0, 3, 0), plain.lb[3][0]);
+        EXPECT_EQ(plain.h(0, 3, 1), plain.lb[2][0]);
+        EXPECT_EQ(plain.h(0, 3, 3), 0.0f);
+        EXPECT_EQ(plain.h(0, 3, 7), 0.0f);
     }
+    const Bounds min_edge(P, Bounds::MIN_EDGE, 2);
+    EXPECT_EQ(min_edge.h(0, 3, 1), 1.0f); // one edge of weight 1, not two
 }
 
 } // namespace
