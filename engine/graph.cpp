@@ -39,7 +39,7 @@ void Graph::connect(unsigned u, unsigned v, float w) {
 
 void Graph::clear_edges() { adjacency.assign(adjacency.size(), std::vector<Edge>()); }
 
-Graph Graph::induced_subgraph(const std::vector<unsigned>& vertices) {
+Graph Graph::induced_subgraph(const std::vector<unsigned>& vertices) const {
     Graph sub(*this);
     sub.clear_edges();
     std::vector<bool> marked(num_vertices(), false);
