@@ -89,7 +89,7 @@ void CanvasEvtHandler::OnLeftClick(double, double, int, int) {
         status = "Vertex: " + name;
     }
 
-    if (guiFrm* frame = wxGetApp().frame) {
+    if (guiFrm* frame = MainWindowOf(canvas)) {
         frame->edt_NodeEdgeInfo->SetValue(information);
         frame->SetStatusText(status, 0);
     }

@@ -82,6 +82,12 @@ wxEND_EVENT_TABLE()
 
 GraphDiagram::~GraphDiagram() = default;
 
+guiFrm* MainWindowOf(const wxWindow* canvas) {
+    if (auto* frame = canvas ? dynamic_cast<guiFrm*>(wxGetTopLevelParent(const_cast<wxWindow*>(canvas))) : nullptr)
+        return frame;
+    return wxGetApp().frame;
+}
+
 GraphCanvas::GraphCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                          const wxString& name)
     : ShapeCanvas(parent, id, pos, size, style, name) {
@@ -302,7 +308,7 @@ void GraphCanvas::ZoomFit() {
               static_cast<int>(((minY + maxY) / 2 - client.y / 2) * 0.5), false);
     Zoom(z);
 
-    if (guiFrm* frame = wxGetApp().frame)
+    if (guiFrm* frame = MainWindowOf(this))
         frame->cbx_Zoom->SetValue(wxString::Format("%6.2f%%", diagram->zoom * 100.0));
 }
 

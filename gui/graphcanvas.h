@@ -10,6 +10,7 @@
 #include <set>
 
 class Graph;
+class guiFrm;
 class wxFileDialog;
 class wxView;
 
@@ -93,3 +94,7 @@ public:
 private:
     wxDECLARE_EVENT_TABLE();
 };
+
+// The main window a canvas is shown in: its top-level window, or the application's main window when the
+// canvas lies in another one (or is null).
+guiFrm* MainWindowOf(const wxWindow* canvas);
