@@ -3,6 +3,7 @@
 #include "debug.h"
 #include "guiApp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -111,9 +112,21 @@ void GetEdges(LayoutEdgeSet& edges, const std::vector<unsigned>& list, const Gra
     debug << std::endl;
 }
 
+namespace {
+
+// A graph tab's selected paths may have been ticked in the result list of another network; a path with a
+// vertex id this network lacks is left out rather than read out of range.
+bool InNetwork(const std::vector<unsigned>& path, const Graph& network) {
+    return std::all_of(path.begin(), path.end(), [&](unsigned v) { return v < network.num_vertices(); });
+}
+
+} // namespace
+
 Agraph_t* Content::ComputeLayout(const Graph& network, std::vector<unsigned> path, PathParam param) const {
     LayoutEdgeSet edges;
     const auto collect = [&](const std::vector<unsigned>& p, const PathParam& q) {
+        if (!InNetwork(p, network))
+            return;
         const std::vector<unsigned> list =
             (q.maxDistCon != 0 || q.maxDistUncon != 0) ? GetEnvironment(p, q, network) : p;
         GetEdges(edges, list, network.induced_subgraph(list));
@@ -155,10 +168,13 @@ Agraph_t* Content::LayoutAlgo(const LayoutEdgeSet& edges, const std::vector<unsi
         agset(e, Text("weight"), Text(Format("%5.3f", edge.weight)));
     }
 
-    SetSelection(g, path);
-    SetWeight(g, path, 10000);
+    if (InNetwork(path, network)) {
+        SetSelection(g, path);
+        SetWeight(g, path, 10000);
+    }
     for (const auto& entry : selectedPaths)
-        SetWeight(g, entry.first, 10000);
+        if (InNetwork(entry.first, network))
+            SetWeight(g, entry.first, 10000);
 
     gvLayout(gvc, g, "dot");
     return g;

@@ -176,6 +176,13 @@ TEST(Layout, SelectedPaths) {
     EXPECT_EQ(Attribute(Node(g, "    0"), "color"), "green"); // only the shown path is marked
     EXPECT_EQ(agnedges(g), 3);                                 // P1-P2, P2-P3 and P0-X
     ReleaseLayout(g);
+
+    // A path ticked in the list of a larger network holds ids this one lacks: it is left out.
+    content.selectedPaths[{P0, 40, 41}] = {0, 1, 0};
+    g = content.ComputeLayout(network, {P1, P2, P3}, {0, 0, 0});
+    EXPECT_EQ(agnedges(g), 3);
+    EXPECT_EQ(agnnodes(g), 5);
+    ReleaseLayout(g);
 }
 
 } // namespace

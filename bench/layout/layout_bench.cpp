@@ -1,0 +1,184 @@
+// How long the network view takes to show a neighbourhood: collecting it and laying it out with "dot"
+// (Content::ComputeLayout), turning the layout into shapes (GraphCanvas::DrawGraph) and painting them
+// once, for neighbourhoods of about 50, 150 and 400 vertices of the real networks at hop limits 1 and 2.
+//
+// Needs a display (xvfb-run). Usage: lombix-layout-bench [data directory]
+#include "content.h"
+#include "graph.h"
+#include "graphcanvas.h"
+#include "guiApp.h"
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+wxIMPLEMENT_APP_NO_MAIN(guiFrmApp);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A path of `length` vertices from `start`, each step to the most probable edge not yet on the path
+// (the first such entry on ties). Empty when the walk gets stuck.
+std::vector<unsigned> GreedyPath(const Graph& network, unsigned start, unsigned length) {
+    std::vector<unsigned> path = {start};
+    while (path.size() < length) {
+        const unsigned last = path.back();
+        float best = 0;
+        bool found = false;
+        unsigned next = 0;
+        for (const Graph::Edge& e : network.adjacency[last]) {
+            if (std::find(path.begin(), path.end(), e.target) != path.end())
+                continue;
+            if (!found || e.weight < best) {
+                best = e.weight;
+                next = e.target;
+                found = true;
+            }
+        }
+        if (!found)
+            return {};
+        path.push_back(next);
+    }
+    return path;
+}
+
+struct Case {
+    std::vector<unsigned> path;
+    PathParam param;
+    std::size_t vertices;
+};
+
+// A greedy path of the default length (8) whose neighbourhood at `hops` unconditional hops has within 10 %
+// of `target` distinct vertices: at the default minimum probability 0.7 if one exists, else at the first
+// other threshold that gives one; the first start vertex by id.
+bool FindCase(const Graph& network, unsigned hops, std::size_t target, Case* found) {
+    const float thresholds[] = {0.7f, 0.8f, 0.9f, 0.95f, 0.5f, 0.3f};
+    for (float minProb : thresholds) {
+        for (unsigned start = 0; start < network.num_vertices(); ++start) {
+            const std::vector<unsigned> path = GreedyPath(network, start, 8);
+            if (path.empty())
+                continue;
+            const PathParam param{0, hops, minProb};
+            const std::vector<unsigned> list = GetEnvironment(path, param, network);
+            const std::size_t n = std::set<unsigned>(list.begin(), list.end()).size();
+            if (n * 10 >= target * 9 && n * 10 <= target * 11) {
+                *found = {path, param, n};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string dataDir = argc > 1 ? argv[1] : LOMBIX_DATA_DIR;
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cannot start the toolkit: is there a display (xvfb-run)?\n");
+        return 1;
+    }
+    // The application object keeps its built-in settings: font size 6, line width 2. No settings file is
+    // read or written.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "layout bench", wxDefaultPosition, wxSize(1000, 800));
+    GraphCanvas* canvas = GraphCanvas::CreateCanvas(nullptr, frame);
+    GraphDiagram diagram;
+    diagram.SetCanvas(canvas);
+    canvas->SetDiagram(&diagram);
+    frame->Show();
+    wxTheApp->Yield(true);
+
+    std::printf("| network | hops | min prob | vertices | edges | layout (s) | shapes (s) | paint (s) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (const char* name : {"yeast-krogan.txt", "yeast-bootstrap.txt"}) {
+        std::ifstream file(dataDir + "/" + name);
+        if (!file) {
+            std::fprintf(stderr, "cannot read %s/%s\n", dataDir.c_str(), name);
+            return 1;
+        }
+        Graph network(file, false);
+        float minWeight = 1e30f;
+        float maxWeight = -1e30f;
+        for (const auto& list : network.adjacency)
+            for (const Graph::Edge& e : list) {
+                minWeight = std::min(minWeight, e.weight);
+                maxWeight = std::max(maxWeight, e.weight);
+            }
+        for (unsigned hops : {1u, 2u}) {
+            for (std::size_t target : {50u, 150u, 400u}) {
+                Case c;
+                if (!FindCase(network, hops, target, &c)) {
+                    std::printf("| %s | %u | - | no neighbourhood near %zu | | | | |\n", name, hops, target);
+                    std::fflush(stdout);
+                    continue;
+                }
+                std::vector<double> layoutTimes;
+                std::vector<double> shapeTimes;
+                std::vector<double> paintTimes;
+                std::size_t edges = 0;
+                const int runs = target >= 400 ? 1 : 3;
+                for (int run = 0; run < runs; ++run) {
+                    diagram.DeleteAllShapes();
+                    diagram.xPos.clear();
+                    diagram.yPos.clear();
+                    diagram.modIsQLV = true;
+                    diagram.minWeight = minWeight;
+                    diagram.maxWeight = maxWeight;
+                    diagram.weightRange = maxWeight - minWeight;
+
+                    Clock::time_point t = Clock::now();
+                    Agraph_t* layout = diagram.content.ComputeLayout(network, c.path, c.param);
+                    layoutTimes.push_back(Seconds(t));
+
+                    t = Clock::now();
+                    canvas->DrawGraph(layout, &network);
+                    shapeTimes.push_back(Seconds(t));
+                    ReleaseLayout(layout);
+
+                    // One paint of the whole drawing, as the canvas paints it.
+                    wxBitmap bitmap(std::max(*diagram.xPos.rbegin() + 100, 1),
+                                    std::max(*diagram.yPos.rbegin() + 100, 1));
+                    t = Clock::now();
+                    {
+                        wxMemoryDC dc(bitmap);
+                        dc.SetBackground(*wxWHITE_BRUSH);
+                        dc.Clear();
+                        canvas->Redraw(dc);
+                    }
+                    paintTimes.push_back(Seconds(t));
+                    edges = 0;
+                    for (const auto& shape : diagram.GetShapes())
+                        if (dynamic_cast<LineShape*>(shape.get()))
+                            ++edges;
+                }
+                std::printf("| %s | %u | %.2f | %zu | %zu | %.3f | %.3f | %.3f |\n", name, hops, c.param.minProb,
+                            c.vertices, edges, Median(layoutTimes), Median(shapeTimes), Median(paintTimes));
+                std::fflush(stdout);
+            }
+        }
+    }
+
+    diagram.DeleteAllShapes();
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    wxEntryCleanup();
+    return 0;
+}
