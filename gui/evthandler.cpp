@@ -44,6 +44,11 @@ void EraseCoordinate(std::multiset<int>& positions, double coordinate, const cha
 // asin of a ratio whose magnitude rounding may have pushed just past 1.
 double SafeAsin(double ratio) { return std::asin(std::clamp(ratio, -1.0, 1.0)); }
 
+// The handler of a line's end shape; null when the end is gone.
+const CanvasEvtHandler* HandlerOfEnd(const Shape* end) {
+    return end ? dynamic_cast<const CanvasEvtHandler*>(end->GetEventHandler()) : nullptr;
+}
+
 GraphDiagram* DiagramOf(const Shape* shape) { return dynamic_cast<GraphDiagram*>(shape->GetDiagram()); }
 
 } // namespace
@@ -69,11 +74,8 @@ void CanvasEvtHandler::OnLeftClick(double, double, int, int) {
     wxString information;
     wxString status;
     if (const auto* line = dynamic_cast<const LineShape*>(shape)) {
-        const auto* fromHandler = line->GetFrom() ? dynamic_cast<const CanvasEvtHandler*>(
-                                                        line->GetFrom()->GetEventHandler())
-                                                  : nullptr;
-        const auto* toHandler =
-            line->GetTo() ? dynamic_cast<const CanvasEvtHandler*>(line->GetTo()->GetEventHandler()) : nullptr;
+        const CanvasEvtHandler* fromHandler = HandlerOfEnd(line->GetFrom());
+        const CanvasEvtHandler* toHandler = HandlerOfEnd(line->GetTo());
         if (!fromHandler || !toHandler)
             return;
         const unsigned from = fromHandler->vertex;
@@ -165,9 +167,9 @@ void CanvasEvtHandler::OnEndDragLeft(double x, double y, int keys, int attachmen
                 const double w = std::sin(beta) * d;
                 const double e = std::sqrt(u * u + w * w);
                 const double c = e > 0 ? SafeAsin(w / e) : 0;
-                const wxRealPoint candidate = nx <= bx
-                                                  ? wxRealPoint(nx + e * std::cos(a1 + c), ny + e * std::sin(a1 + c))
-                                                  : wxRealPoint(nx - e * std::cos(a1 - c), ny + e * std::sin(a1 - c));
+                const wxRealPoint candidate =
+                    nx <= bx ? wxRealPoint(nx + e * std::cos(a1 + c), ny + e * std::sin(a1 + c))
+                             : wxRealPoint(nx - e * std::cos(a1 - c), ny + e * std::sin(a1 - c));
                 if (std::isfinite(candidate.x) && std::isfinite(candidate.y))
                     moved = candidate;
             }

@@ -83,7 +83,8 @@ wxEND_EVENT_TABLE()
 GraphDiagram::~GraphDiagram() = default;
 
 guiFrm* MainWindowOf(const wxWindow* canvas) {
-    if (auto* frame = canvas ? dynamic_cast<guiFrm*>(wxGetTopLevelParent(const_cast<wxWindow*>(canvas))) : nullptr)
+    wxWindow* top = canvas ? wxGetTopLevelParent(const_cast<wxWindow*>(canvas)) : nullptr;
+    if (auto* frame = dynamic_cast<guiFrm*>(top))
         return frame;
     return wxGetApp().frame;
 }
@@ -409,8 +410,8 @@ void GraphCanvas::ExportGraph() {
         path += extension;
 
     if (filter == 0) {
-        wxMessageBox("Unfortunately, the PostScript format is currently not supported under Windows.", "Error",
-                     wxOK | wxICON_EXCLAMATION, this);
+        wxMessageBox("Unfortunately, the PostScript format is currently not supported under Windows.",
+                     "Error", wxOK | wxICON_EXCLAMATION, this);
         return;
     }
     if (filter == 2) {
@@ -449,8 +450,8 @@ void GraphCanvas::ExportGraph() {
         out.DrawRectangle(0, 0, picture.GetWidth(), picture.GetHeight());
         const wxRect copied = source.Intersect(wxRect(0, 0, width, height));
         if (!copied.IsEmpty())
-            out.Blit(copied.x - source.x - 1, copied.y - source.y - 1, copied.width, copied.height, &dc, copied.x,
-                     copied.y, wxCOPY, false);
+            out.Blit(copied.x - source.x - 1, copied.y - source.y - 1, copied.width, copied.height, &dc,
+                     copied.x, copied.y, wxCOPY, false);
     }
     dc.SelectObject(wxNullBitmap);
     picture.SaveFile(path, wxBITMAP_TYPE_PNG);

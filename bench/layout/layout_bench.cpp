@@ -2,6 +2,10 @@
 // (Content::ComputeLayout), turning the layout into shapes (GraphCanvas::DrawGraph) and painting them
 // once, for neighbourhoods of about 50, 150 and 400 vertices of the real networks at hop limits 1 and 2.
 //
+// Neighbourhoods are looked for at the row's default minimum probability 0.7 first. The bootstrap network
+// is dense: its neighbourhoods of 50 vertices already hold around 1000 edges, on which "dot" spends
+// minutes, so each of its cases is laid out once.
+//
 // Needs a display (xvfb-run). Usage: lombix-layout-bench [data directory]
 #include "content.h"
 #include "graph.h"
@@ -67,10 +71,10 @@ struct Case {
 };
 
 // A greedy path of the default length (8) whose neighbourhood at `hops` unconditional hops has within 10 %
-// of `target` distinct vertices: at the default minimum probability 0.7 if one exists, else at the first
-// other threshold that gives one; the first start vertex by id.
-bool FindCase(const Graph& network, unsigned hops, std::size_t target, Case* found) {
-    const float thresholds[] = {0.7f, 0.8f, 0.9f, 0.95f, 0.5f, 0.3f};
+// of `target` distinct vertices, at the first of `thresholds` (minimum probabilities) that gives one; the
+// first start vertex by id.
+bool FindCase(const Graph& network, unsigned hops, std::size_t target, const std::vector<float>& thresholds,
+              Case* found) {
     for (float minProb : thresholds) {
         for (unsigned start = 0; start < network.num_vertices(); ++start) {
             const std::vector<unsigned> path = GreedyPath(network, start, 8);
@@ -108,7 +112,17 @@ int main(int argc, char** argv) {
 
     std::printf("| network | hops | min prob | vertices | edges | layout (s) | shapes (s) | paint (s) |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
-    for (const char* name : {"yeast-krogan.txt", "yeast-bootstrap.txt"}) {
+    struct Network {
+        const char* name;
+        std::vector<float> thresholds; // minimum probabilities, in the order they are tried
+        int runs;                      // layouts per case below 400 vertices (the median is shown)
+    };
+    const Network networks[] = {
+        {"yeast-krogan.txt", {0.7f, 0.8f, 0.9f, 0.95f, 0.5f, 0.3f}, 3},
+        {"yeast-bootstrap.txt", {0.7f, 0.8f, 0.9f, 0.95f, 0.5f, 0.3f, 0.1f, 0.0f}, 1},
+    };
+    for (const Network& net : networks) {
+        const char* name = net.name;
         std::ifstream file(dataDir + "/" + name);
         if (!file) {
             std::fprintf(stderr, "cannot read %s/%s\n", dataDir.c_str(), name);
@@ -125,7 +139,7 @@ int main(int argc, char** argv) {
         for (unsigned hops : {1u, 2u}) {
             for (std::size_t target : {50u, 150u, 400u}) {
                 Case c;
-                if (!FindCase(network, hops, target, &c)) {
+                if (!FindCase(network, hops, target, net.thresholds, &c)) {
                     std::printf("| %s | %u | - | no neighbourhood near %zu | | | | |\n", name, hops, target);
                     std::fflush(stdout);
                     continue;
@@ -134,7 +148,7 @@ int main(int argc, char** argv) {
                 std::vector<double> shapeTimes;
                 std::vector<double> paintTimes;
                 std::size_t edges = 0;
-                const int runs = target >= 400 ? 1 : 3;
+                const int runs = target >= 400 ? 1 : net.runs;
                 for (int run = 0; run < runs; ++run) {
                     diagram.DeleteAllShapes();
                     diagram.xPos.clear();
@@ -169,8 +183,9 @@ int main(int argc, char** argv) {
                         if (dynamic_cast<LineShape*>(shape.get()))
                             ++edges;
                 }
-                std::printf("| %s | %u | %.2f | %zu | %zu | %.3f | %.3f | %.3f |\n", name, hops, c.param.minProb,
-                            c.vertices, edges, Median(layoutTimes), Median(shapeTimes), Median(paintTimes));
+                std::printf("| %s | %u | %.2f | %zu | %zu | %.3f | %.3f | %.3f |\n", name, hops,
+                            c.param.minProb, c.vertices, edges, Median(layoutTimes), Median(shapeTimes),
+                            Median(paintTimes));
                 std::fflush(stdout);
             }
         }

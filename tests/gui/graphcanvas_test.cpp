@@ -208,7 +208,8 @@ TEST_F(DrawingTest, EdgeColours) {
         {"equal weights", "A B 2\nB C 2\n", true, false, {0, 1, 2}, 0, {dark, dark}},
         {"weight beyond the range", "A B 1\nB C 3\n", true, false, {0, 1, 2}, 2, {dark, light}},
         // The path A - C is no edge of the network; A - B and C - D are drawn as selected paths.
-        {"no edge, probabilities", "A B 0.5\nC D 0.5\n", false, true, {0, 2}, 0, {nearlyGreen, light, nearlyGreen}},
+        {"no edge, probabilities", "A B 0.5\nC D 0.5\n", false, true, {0, 2}, 0,
+         {nearlyGreen, light, nearlyGreen}},
         {"no edge, weights", "A B 1\nC D 3\n", true, false, {0, 2}, 0, {dark, light, light}},
     };
     for (const Case& c : cases) {
