@@ -3,9 +3,11 @@
 #include "view_testing.h"
 
 #include "content.h"
+#include "debug.h"
 #include "guiApp.h"
 
 #include <cmath>
+#include <sstream>
 
 // Graphviz last: its headers define TRUE, FALSE, MIN and MAX.
 #include <gvc.h>
@@ -89,6 +91,17 @@ TEST(Neighbourhood, EdgesOncePerCallOrientedByListOrder) {
     EXPECT_FLOAT_EQ(edges.begin()->weight, 8.0f);
     EXPECT_EQ(std::next(edges.begin())->u, unsigned(X));
     EXPECT_EQ(std::next(edges.begin())->v, unsigned(P0));
+
+    // The edge list goes to the debug channel only while it is enabled.
+    std::ostringstream trace;
+    const LogChannel saved = debug;
+    debug = LogChannel{&trace, false};
+    GetEdges(edges, list, network.induced_subgraph(list));
+    EXPECT_EQ(trace.str(), "");
+    debug.enabled = true;
+    GetEdges(edges, list, network.induced_subgraph(list));
+    debug = saved;
+    EXPECT_EQ(trace.str(), "P2->X\nX->P0\n\n");
 }
 
 std::string Attribute(void* object, const char* name) {
