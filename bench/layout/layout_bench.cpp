@@ -6,13 +6,15 @@
 // is dense: its neighbourhoods of 50 vertices already hold around 1000 edges, on which "dot" spends
 // minutes, so each of its cases is laid out once.
 //
-// Needs a display (xvfb-run). Usage: lombix-layout-bench [data directory]
+// After the drawing the view is fitted to the 1000 x 800 window, as a result list does after its first
+// path, and painted once on the screen.
+//
+// Needs a display (xvfb-run). Usage: lombix-layout-bench [data directory [network file name]]
 #include "content.h"
 #include "graph.h"
 #include "graphcanvas.h"
 #include "guiApp.h"
 
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 
@@ -96,6 +98,7 @@ bool FindCase(const Graph& network, unsigned hops, std::size_t target, const std
 
 int main(int argc, char** argv) {
     const std::string dataDir = argc > 1 ? argv[1] : LOMBIX_DATA_DIR;
+    const std::string only = argc > 2 ? argv[2] : "";
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "cannot start the toolkit: is there a display (xvfb-run)?\n");
         return 1;
@@ -110,8 +113,9 @@ int main(int argc, char** argv) {
     frame->Show();
     wxTheApp->Yield(true);
 
-    std::printf("| network | hops | min prob | vertices | edges | layout (s) | shapes (s) | paint (s) |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+    std::printf("| network | hops | min prob | vertices | edges | layout (s) | shapes (s) | fit (s) "
+                "| paint (s) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     struct Network {
         const char* name;
         std::vector<float> thresholds; // minimum probabilities, in the order they are tried
@@ -123,6 +127,8 @@ int main(int argc, char** argv) {
     };
     for (const Network& net : networks) {
         const char* name = net.name;
+        if (!only.empty() && only != name)
+            continue;
         std::ifstream file(dataDir + "/" + name);
         if (!file) {
             std::fprintf(stderr, "cannot read %s/%s\n", dataDir.c_str(), name);
@@ -140,12 +146,14 @@ int main(int argc, char** argv) {
             for (std::size_t target : {50u, 150u, 400u}) {
                 Case c;
                 if (!FindCase(network, hops, target, net.thresholds, &c)) {
-                    std::printf("| %s | %u | - | no neighbourhood near %zu | | | | |\n", name, hops, target);
+                    std::printf("| %s | %u | - | no neighbourhood near %zu | | | | | |\n", name, hops,
+                                target);
                     std::fflush(stdout);
                     continue;
                 }
                 std::vector<double> layoutTimes;
                 std::vector<double> shapeTimes;
+                std::vector<double> fitTimes;
                 std::vector<double> paintTimes;
                 std::size_t edges = 0;
                 const int runs = target >= 400 ? 1 : net.runs;
@@ -157,6 +165,7 @@ int main(int argc, char** argv) {
                     diagram.minWeight = minWeight;
                     diagram.maxWeight = maxWeight;
                     diagram.weightRange = maxWeight - minWeight;
+                    diagram.zoom = 1;
 
                     Clock::time_point t = Clock::now();
                     Agraph_t* layout = diagram.content.ComputeLayout(network, c.path, c.param);
@@ -167,25 +176,24 @@ int main(int argc, char** argv) {
                     shapeTimes.push_back(Seconds(t));
                     ReleaseLayout(layout);
 
-                    // One paint of the whole drawing, as the canvas paints it.
-                    wxBitmap bitmap(std::max(*diagram.xPos.rbegin() + 100, 1),
-                                    std::max(*diagram.yPos.rbegin() + 100, 1));
                     t = Clock::now();
-                    {
-                        wxMemoryDC dc(bitmap);
-                        dc.SetBackground(*wxWHITE_BRUSH);
-                        dc.Clear();
-                        canvas->Redraw(dc);
-                    }
+                    canvas->ZoomFit();
+                    fitTimes.push_back(Seconds(t));
+
+                    // The whole window painted at once, as after a drag or a zoom.
+                    wxTheApp->Yield(true);
+                    t = Clock::now();
+                    canvas->Refresh();
+                    canvas->Update();
                     paintTimes.push_back(Seconds(t));
                     edges = 0;
                     for (const auto& shape : diagram.GetShapes())
                         if (dynamic_cast<LineShape*>(shape.get()))
                             ++edges;
                 }
-                std::printf("| %s | %u | %.2f | %zu | %zu | %.3f | %.3f | %.3f |\n", name, hops,
+                std::printf("| %s | %u | %.2f | %zu | %zu | %.3f | %.3f | %.3f | %.3f |\n", name, hops,
                             c.param.minProb, c.vertices, edges, Median(layoutTimes), Median(shapeTimes),
-                            Median(paintTimes));
+                            Median(fitTimes), Median(paintTimes));
                 std::fflush(stdout);
             }
         }
