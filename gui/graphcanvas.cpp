@@ -293,9 +293,12 @@ void GraphCanvas::ZoomFit() {
     const wxSize client = GetClientSize();
     const double zx = client.x * double(diagram->zoom) / diagram->layoutWidth;
     const double zy = double(diagram->zoom) * client.y / diagram->layoutHeight;
-    const double z = std::min(zx, zy) - 0.035;
-    // A window too small for any positive factor leaves the drawing as it is.
+    double z = std::min(zx, zy) - 0.035;
+    // A drawing more than about 28 windows wide or high has no room for the margin: it is fitted
+    // exactly, never to a factor of 0 or below.
     if (!(z > 0))
+        z = std::min(zx, zy);
+    if (!(z > 0) || !std::isfinite(z))
         return;
 
     // The middle of the drawing at the middle of the window: Zoom reads this view centre back.

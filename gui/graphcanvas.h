@@ -63,8 +63,9 @@ public:
     // O(shapes).
     void Zoom(double z);
 
-    // Zooms so that the whole drawing fits the window and shows the new percentage in the main window's
-    // zoom box. Does nothing before the first drawing. O(shapes).
+    // Zooms so that the whole drawing fits the window, with a margin of 0.035 taken off the factor where
+    // that leaves it positive, and shows the new percentage in the main window's zoom box. Does nothing
+    // before the first drawing. O(shapes).
     void ZoomFit();
 
     // Keeps the drawing centred when the window's size changes.

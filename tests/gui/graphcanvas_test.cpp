@@ -362,6 +362,9 @@ TEST_F(DrawingTest, ZoomWithoutShapesOrWithABadFactor) {
     }
 }
 
+// The whole drawing lies within the visible part of the canvas.
+void CheckFitInView(const ViewWindow& view);
+
 // A drawing 1000 pixels wide and 100 high in a 500 x 400 window at zoom 1 fits at 0.5 - 0.035 = 0.465;
 // the zoom box shows it as " 46.50%", and the whole drawing is in view.
 TEST_F(DrawingTest, ZoomFit) {
@@ -392,14 +395,31 @@ TEST_F(DrawingTest, ZoomFit) {
     EXPECT_NEAR(view.diagram->zoom, 0.465, 1e-6);
     EXPECT_EQ(frame->cbx_Zoom->GetValue(), " 46.50%");
     ExpectPositionsKept(*view.diagram);
+    CheckFitInView(view);
 
+    // A drawing 40 windows wide has no room for the margin and is fitted exactly.
+    layout = view.diagram->content.ComputeLayout(network, {0, 1}, {0, 0, 0});
+    SetBoundingBox(layout, "0 0 20000 100");
+    ND_coord(Node(layout, "    0")) = pointf{29, 50};
+    ND_coord(Node(layout, "    1")) = pointf{19971, 50};
+    view.diagram->zoom = 1;
+    view.Draw(layout, network);
+    ReleaseLayout(layout);
+    const int clientWidth = view.canvas->GetClientSize().x;
+    view.canvas->ZoomFit();
+    EXPECT_NEAR(view.diagram->zoom, clientWidth / 20000.0, 1e-6);
+    CheckFitInView(view);
+    frame->cbx_Zoom->SetValue(boxText);
+}
+
+void CheckFitInView(const ViewWindow& view) {
+    const wxSize client = view.canvas->GetClientSize();
     int vx = 0;
     int vy = 0;
     view.canvas->GetViewStart(&vx, &vy);
     const GraphDiagram& d = *view.diagram;
     EXPECT_GE(LeftEdge(d), 2 * vx - 1);
     EXPECT_LE(*d.xPos.rbegin() + d.nodeWidth * 0.5, 2 * vx + client.x + 1);
-    frame->cbx_Zoom->SetValue(boxText);
 }
 
 // Growing the window by 100 pixels moves a narrower drawing 50 pixels right; shrinking it never pushes the
