@@ -43,7 +43,7 @@ void Graph::clear_edges() {
         list.clear();
 }
 
-Graph Graph::induced_subgraph(const std::vector<unsigned>& vertices) {
+Graph Graph::induced_subgraph(const std::vector<unsigned>& vertices) const {
     Graph sub(*this);
     sub.clear_edges();
     std::vector<bool> marked(num_vertices(), false);

@@ -58,7 +58,7 @@ public:
 
     // A copy with the same vertices that keeps only the edges among the listed ids (self-loops dropped,
     // parallel edges kept). O(n + m).
-    Graph induced_subgraph(const std::vector<unsigned>& vertices);
+    Graph induced_subgraph(const std::vector<unsigned>& vertices) const;
 
     // Sum of all edge weights, each edge once, self-loops not counted.
     double weight() const;

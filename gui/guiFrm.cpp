@@ -7,6 +7,7 @@
 #include "loadNetFrm.h"
 #include "paramset.h"
 #include "vertexlist.h"
+#include "util.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -27,6 +28,7 @@
 
 #include <fstream>
 #include <memory>
+#include <cmath>
 
 #include "icons/add.xpm"
 #include "icons/del.xpm"
@@ -549,6 +551,8 @@ void guiFrm::EnableParameters(bool enable) {
 }
 
 wxString ChosenPath(const wxFileDialog& dialog) {
+    if (dialog.GetFilename().empty())
+        return dialog.GetPath();
     return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
 }
 
@@ -625,25 +629,108 @@ void guiFrm::OnBtnSearchPathsClick(wxCommandEvent&) {
         return;
     // A set that passes goes to the search thread, which is not there yet.
 }
+void guiFrm::ShowLegend(bool show) {
+    for (wxStaticText* label : legendLabels)
+        label->Show(show);
+    if (!show)
+        return;
+    const int tab = ntbGraphs->GetSelection();
+    if (tab < 0 || static_cast<std::size_t>(tab) >= graphDiagrams.size())
+        return;
+
+    const GraphDiagram* diagram = graphDiagrams[tab];
+    float base = 0;
+    float step = 10;
+    const char* suffix = "%";
+    if (!diagram->modIsQLV) {
+        // Row i names the weight the drawing maps to the value i / 10.
+        base = diagram->maxWeight;
+        step = diagram->weightRange / -10;
+        suffix = "";
+    }
+    for (std::size_t i = 0; i < legendLabels.size(); ++i)
+        legendLabels[i]->SetLabel(wxString::Format("%6.2f", double(i) * step + base) + suffix);
+    infoPageSizer->Layout();
+}
+
+GraphCanvas* guiFrm::SelectedGraphCanvas() const {
+    const int tab = ntbGraphs->GetSelection();
+    if (tab < 0 || static_cast<std::size_t>(tab) >= graphCanvases.size())
+        return nullptr;
+    return graphCanvases[tab];
+}
+
+// The zoom box: item i stands for the factor (i + 1) / 10.
+void guiFrm::OnCbxZoomChange(wxCommandEvent&) {
+    GraphCanvas* canvas = SelectedGraphCanvas();
+    if (!canvas)
+        return;
+    canvas->Zoom((cbx_Zoom->GetSelection() + 1) * 0.1);
+    canvas->Refresh(true);
+}
+
+// Zoom In and Zoom Out choose the neighbouring item of the zoom box, or, when the box shows a written
+// factor or typed text, the item next to that value, and zoom to it at once.
+void guiFrm::OnBtnZoomInClick(wxCommandEvent&) { StepZoom(true); }
+void guiFrm::OnBtnZoomOutClick(wxCommandEvent&) { StepZoom(false); }
+
+void guiFrm::StepZoom(bool zoomIn) {
+    const wxString text = cbx_Zoom->GetValue();
+    const int selection = cbx_Zoom->GetSelection();
+    const wxString item = selection >= 0 ? cbx_Zoom->GetString(selection) : wxString();
+    int target;
+    if (text != item) {
+        const double tenths = parse_double(text.utf8_string()) / 10;
+        // Far beyond the items (or not a number at all): no item to choose.
+        if (!(std::fabs(tenths) < 1e6))
+            return;
+        const int n = static_cast<int>(tenths);
+        target = zoomIn ? n : n - 1;
+    } else {
+        target = zoomIn ? selection + 1 : selection - 1;
+    }
+    if (target < 0 || static_cast<unsigned>(target) >= cbx_Zoom->GetCount())
+        return;
+    cbx_Zoom->SetSelection(target);
+    wxCommandEvent select(wxEVT_COMBOBOX, ID_CBX_ZOOM);
+    select.SetEventObject(cbx_Zoom);
+    select.SetInt(target);
+    GetEventHandler()->ProcessEvent(select);
+}
+
+void guiFrm::OnBtnZoomFitClick(wxCommandEvent&) {
+    if (GraphCanvas* canvas = SelectedGraphCanvas())
+        canvas->ZoomFit();
+}
+
+// Places the drawing in the window anew at the tab's own scale.
+void guiFrm::OnMenuRedraw(wxCommandEvent&) {
+    if (GraphCanvas* canvas = SelectedGraphCanvas())
+        if (GraphDiagram* diagram = canvas->GetGraphDiagram())
+            canvas->Zoom(diagram->zoom);
+}
+
+void guiFrm::OnBtnExportGraphClick(wxCommandEvent&) {
+    if (GraphCanvas* canvas = SelectedGraphCanvas())
+        canvas->ExportGraph();
+}
+
+void guiFrm::OnBtnPrintGraphClick(wxCommandEvent&) {
+    if (GraphCanvas* canvas = SelectedGraphCanvas())
+        canvas->PrintGraph();
+}
 
 // The handlers below are bound now and filled in with the commands they serve.
 void guiFrm::OnHelpContent(wxCommandEvent&) {}
 void guiFrm::OnAbout(wxCommandEvent&) {}
 void guiFrm::OnMenuOptions(wxCommandEvent&) {}
 void guiFrm::OnBtnDelResultTabClick(wxCommandEvent&) {}
-void guiFrm::OnMenuRedraw(wxCommandEvent&) {}
 void guiFrm::OnMenuSplitLR(wxCommandEvent&) {}
 void guiFrm::OnMenuSplitTB(wxCommandEvent&) {}
 void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {}
 void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {}
-void guiFrm::OnBtnPrintGraphClick(wxCommandEvent&) {}
-void guiFrm::OnBtnExportGraphClick(wxCommandEvent&) {}
 void guiFrm::OnBtnAddGraphTabClick(wxCommandEvent&) {}
 void guiFrm::OnBtnDelGraphTabClick(wxCommandEvent&) {}
-void guiFrm::OnBtnZoomFitClick(wxCommandEvent&) {}
-void guiFrm::OnBtnZoomOutClick(wxCommandEvent&) {}
-void guiFrm::OnBtnZoomInClick(wxCommandEvent&) {}
-void guiFrm::OnCbxZoomChange(wxCommandEvent&) {}
 void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {}
 void guiFrm::OnBtnAddResultTabClick(wxCommandEvent&) {}
 void guiFrm::OnNtbGraphsTabChanged(wxNotebookEvent&) {}

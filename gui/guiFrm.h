@@ -44,6 +44,11 @@ public:
     // the two vertex pages; the labels, the vertex lists and everything else stay as they are.
     void EnableParameters(bool enable);
 
+    // Shows or hides the 11 labels of the edge-colour legend; when showing, labels them for the selected
+    // graph tab's diagram: percentages for probabilities, the weights of the scale's tenths otherwise.
+    // The swatches are never touched.
+    void ShowLegend(bool show);
+
     // Menu, tool and control handlers.
     void OnMenuExit(wxCommandEvent& event);
     void OnHelpContent(wxCommandEvent& event);
@@ -144,6 +149,11 @@ public:
     wxNotebook* ntbResults;
 
 private:
+    // The canvas of the selected graph tab, or null when no graph tab is selected.
+    GraphCanvas* SelectedGraphCanvas() const;
+    // Zoom In (true) or Zoom Out (false) on the zoom box.
+    void StepZoom(bool zoomIn);
+
     void CreateControls();
     void CreateMainPage(wxWindow* page);
     struct VertexPage;

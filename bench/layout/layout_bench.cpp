@@ -1,0 +1,207 @@
+// How long the network view takes to show a neighbourhood: collecting it and laying it out with "dot"
+// (Content::ComputeLayout), turning the layout into shapes (GraphCanvas::DrawGraph) and painting them
+// once, for neighbourhoods of about 50, 150 and 400 vertices of the real networks at hop limits 1 and 2.
+//
+// Neighbourhoods are looked for at the row's default minimum probability 0.7 first. The bootstrap network
+// is dense: its neighbourhoods of 50 vertices already hold around 1000 edges, on which "dot" spends
+// minutes, so each of its cases is laid out once.
+//
+// After the drawing the view is fitted to the 1000 x 800 window, as a result list does after its first
+// path, and painted once on the screen.
+//
+// Needs a display (xvfb-run). Usage: lombix-layout-bench [data directory [network file name]]
+#include "content.h"
+#include "graph.h"
+#include "graphcanvas.h"
+#include "guiApp.h"
+
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+wxIMPLEMENT_APP_NO_MAIN(guiFrmApp);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A path of `length` vertices from `start`, each step to the most probable edge not yet on the path
+// (the first such entry on ties). Empty when the walk gets stuck.
+std::vector<unsigned> GreedyPath(const Graph& network, unsigned start, unsigned length) {
+    std::vector<unsigned> path = {start};
+    while (path.size() < length) {
+        const unsigned last = path.back();
+        float best = 0;
+        bool found = false;
+        unsigned next = 0;
+        for (const Graph::Edge& e : network.adjacency[last]) {
+            if (std::find(path.begin(), path.end(), e.target) != path.end())
+                continue;
+            if (!found || e.weight < best) {
+                best = e.weight;
+                next = e.target;
+                found = true;
+            }
+        }
+        if (!found)
+            return {};
+        path.push_back(next);
+    }
+    return path;
+}
+
+struct Case {
+    std::vector<unsigned> path;
+    PathParam param;
+    std::size_t vertices;
+};
+
+// A greedy path of the default length (8) whose neighbourhood at `hops` unconditional hops has within 10 %
+// of `target` distinct vertices, at the first of `thresholds` (minimum probabilities) that gives one; the
+// first start vertex by id.
+bool FindCase(const Graph& network, unsigned hops, std::size_t target, const std::vector<float>& thresholds,
+              Case* found) {
+    for (float minProb : thresholds) {
+        for (unsigned start = 0; start < network.num_vertices(); ++start) {
+            const std::vector<unsigned> path = GreedyPath(network, start, 8);
+            if (path.empty())
+                continue;
+            const PathParam param{0, hops, minProb};
+            const std::vector<unsigned> list = GetEnvironment(path, param, network);
+            const std::size_t n = std::set<unsigned>(list.begin(), list.end()).size();
+            if (n * 10 >= target * 9 && n * 10 <= target * 11) {
+                *found = {path, param, n};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string dataDir = argc > 1 ? argv[1] : LOMBIX_DATA_DIR;
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cannot start the toolkit: is there a display (xvfb-run)?\n");
+        return 1;
+    }
+    // The application object keeps its built-in settings: font size 6, line width 2. No settings file is
+    // read or written.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "layout bench", wxDefaultPosition, wxSize(1000, 800));
+    GraphCanvas* canvas = GraphCanvas::CreateCanvas(nullptr, frame);
+    GraphDiagram diagram;
+    diagram.SetCanvas(canvas);
+    canvas->SetDiagram(&diagram);
+    frame->Show();
+    wxTheApp->Yield(true);
+
+    std::printf("| network | hops | min prob | vertices | edges | layout (s) | shapes (s) | fit (s) "
+                "| paint (s) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    struct Network {
+        const char* name;
+        std::vector<float> thresholds; // minimum probabilities, in the order they are tried
+        int runs;                      // layouts per case below 400 vertices (the median is shown)
+    };
+    const Network networks[] = {
+        {"yeast-krogan.txt", {0.7f, 0.8f, 0.9f, 0.95f, 0.5f, 0.3f}, 3},
+        {"yeast-bootstrap.txt", {0.7f, 0.8f, 0.9f, 0.95f, 0.5f, 0.3f, 0.1f, 0.0f}, 1},
+    };
+    for (const Network& net : networks) {
+        const char* name = net.name;
+        if (!only.empty() && only != name)
+            continue;
+        std::ifstream file(dataDir + "/" + name);
+        if (!file) {
+            std::fprintf(stderr, "cannot read %s/%s\n", dataDir.c_str(), name);
+            return 1;
+        }
+        Graph network(file, false);
+        float minWeight = 1e30f;
+        float maxWeight = -1e30f;
+        for (const auto& list : network.adjacency)
+            for (const Graph::Edge& e : list) {
+                minWeight = std::min(minWeight, e.weight);
+                maxWeight = std::max(maxWeight, e.weight);
+            }
+        for (unsigned hops : {1u, 2u}) {
+            for (std::size_t target : {50u, 150u, 400u}) {
+                Case c;
+                if (!FindCase(network, hops, target, net.thresholds, &c)) {
+                    std::printf("| %s | %u | - | no neighbourhood near %zu | | | | | |\n", name, hops,
+                                target);
+                    std::fflush(stdout);
+                    continue;
+                }
+                std::vector<double> layoutTimes;
+                std::vector<double> shapeTimes;
+                std::vector<double> fitTimes;
+                std::vector<double> paintTimes;
+                std::size_t edges = 0;
+                const int runs = target >= 400 ? 1 : net.runs;
+                for (int run = 0; run < runs; ++run) {
+                    diagram.DeleteAllShapes();
+                    diagram.xPos.clear();
+                    diagram.yPos.clear();
+                    diagram.modIsQLV = true;
+                    diagram.minWeight = minWeight;
+                    diagram.maxWeight = maxWeight;
+                    diagram.weightRange = maxWeight - minWeight;
+                    diagram.zoom = 1;
+
+                    Clock::time_point t = Clock::now();
+                    Agraph_t* layout = diagram.content.ComputeLayout(network, c.path, c.param);
+                    layoutTimes.push_back(Seconds(t));
+
+                    t = Clock::now();
+                    canvas->DrawGraph(layout, &network);
+                    shapeTimes.push_back(Seconds(t));
+                    ReleaseLayout(layout);
+
+                    t = Clock::now();
+                    canvas->ZoomFit();
+                    fitTimes.push_back(Seconds(t));
+
+                    // The whole window painted at once, as after a drag or a zoom.
+                    wxTheApp->Yield(true);
+                    t = Clock::now();
+                    canvas->Refresh();
+                    canvas->Update();
+                    paintTimes.push_back(Seconds(t));
+                    edges = 0;
+                    for (const auto& shape : diagram.GetShapes())
+                        if (dynamic_cast<LineShape*>(shape.get()))
+                            ++edges;
+                }
+                std::printf("| %s | %u | %.2f | %zu | %zu | %.3f | %.3f | %.3f | %.3f |\n", name, hops,
+                            c.param.minProb, c.vertices, edges, Median(layoutTimes), Median(shapeTimes),
+                            Median(fitTimes), Median(paintTimes));
+                std::fflush(stdout);
+            }
+        }
+    }
+
+    diagram.DeleteAllShapes();
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    wxEntryCleanup();
+    return 0;
+}

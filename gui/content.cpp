@@ -1,0 +1,216 @@
+#include "content.h"
+
+#include "debug.h"
+#include "guiApp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+// Graphviz last: its headers define TRUE, FALSE, MIN and MAX.
+#include <gvc.h>
+
+GVC_t* gvc = nullptr;
+
+namespace {
+
+// printf into a std::string; every format used here fits in a few dozen characters, and a longer result
+// is still carried whole.
+template <typename... Args> std::string Format(const char* format, Args... args) {
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+    if (n < 0)
+        return std::string();
+    if (static_cast<std::size_t>(n) < sizeof buffer)
+        return std::string(buffer, n);
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, args...);
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+// A node's name: the vertex id, blank-padded on the left to five characters.
+std::string NodeName(unsigned id) { return Format("%5u", id); }
+
+// The old graph library's calls take writable strings; Graphviz never writes into them.
+char* Text(const std::string& s) { return const_cast<char*>(s.c_str()); }
+char* Text(const char* s) { return const_cast<char*>(s); }
+
+Agnode_t* FindOrCreateNode(Agraph_t* g, unsigned id) { return agnode(g, Text(NodeName(id)), 1); }
+
+// exp(-w) of a stored weight, in double precision (std::exp of a float would round it to float, and the
+// minProb threshold is compared with the double value).
+double Probability(float w) { return std::exp(-static_cast<double>(w)); }
+
+// An edge is followed when its probability is at least minProb.
+bool Followed(const PathParam& param, const Graph& network, unsigned from, unsigned to) {
+    return !(param.minProb > Probability(network.edge_weight(from, to)));
+}
+
+} // namespace
+
+std::vector<unsigned> GetEnvironment(const std::vector<unsigned>& path, const PathParam& param,
+                                     const Graph& network) {
+    const std::set<unsigned> pathSet(path.begin(), path.end());
+    std::set<unsigned> visited;
+    std::vector<unsigned> result;
+    std::vector<unsigned> found;
+    for (unsigned p : path) {
+        result.push_back(p);
+        visited.insert(p);
+        // No visited test here: a neighbour reached before from an earlier path vertex is searched again,
+        // starting at depth 1.
+        for (const Graph::Edge& entry : network.adjacency[p]) {
+            const unsigned k = entry.target;
+            if (!Followed(param, network, p, k) || pathSet.count(k))
+                continue;
+            RecursiveEnvSearch(param, 1, k, pathSet, visited, found, network);
+        }
+        result.insert(result.end(), found.rbegin(), found.rend());
+        found.clear();
+    }
+    return result;
+}
+
+bool RecursiveEnvSearch(const PathParam& param, unsigned depth, unsigned v, const std::set<unsigned>& pathSet,
+                        std::set<unsigned>& visited, std::vector<unsigned>& out, const Graph& network) {
+    visited.insert(v);
+    bool reached = false;
+    if (depth < param.maxDistUncon || depth <= param.maxDistCon) {
+        for (const Graph::Edge& entry : network.adjacency[v]) {
+            const unsigned k = entry.target;
+            if (visited.count(k) || !Followed(param, network, v, k))
+                continue;
+            if (depth > param.maxDistCon || !pathSet.count(k)) {
+                // Beyond the detour limit a path vertex is entered like any other.
+                if (RecursiveEnvSearch(param, depth + 1, k, pathSet, visited, out, network))
+                    reached = true;
+            } else {
+                // A later path vertex within the detour limit: the detour counts, and k is left for its
+                // own turn.
+                reached = true;
+            }
+        }
+    }
+    if (depth <= param.maxDistUncon || reached)
+        out.push_back(v);
+    return reached;
+}
+
+void GetEdges(LayoutEdgeSet& edges, const std::vector<unsigned>& list, const Graph& subgraph) {
+    std::set<unsigned> done;
+    for (unsigned p : list) {
+        done.insert(p);
+        for (const Graph::Edge& entry : subgraph.adjacency[p]) {
+            if (done.count(entry.target))
+                continue;
+            edges.insert(LayoutEdge{p, entry.target, static_cast<float>(10 * Probability(entry.weight))});
+            debug << subgraph.vertex_name(p) << "->" << subgraph.vertex_name(entry.target) << std::endl;
+        }
+    }
+    debug << std::endl;
+}
+
+namespace {
+
+// A graph tab's selected paths may have been ticked in the result list of another network; a path with a
+// vertex id this network lacks is left out rather than read out of range.
+bool InNetwork(const std::vector<unsigned>& path, const Graph& network) {
+    return std::all_of(path.begin(), path.end(), [&](unsigned v) { return v < network.num_vertices(); });
+}
+
+} // namespace
+
+Agraph_t* Content::ComputeLayout(const Graph& network, std::vector<unsigned> path, PathParam param) const {
+    LayoutEdgeSet edges;
+    const auto collect = [&](const std::vector<unsigned>& p, const PathParam& q) {
+        if (!InNetwork(p, network))
+            return;
+        const std::vector<unsigned> list =
+            (q.maxDistCon != 0 || q.maxDistUncon != 0) ? GetEnvironment(p, q, network) : p;
+        GetEdges(edges, list, network.induced_subgraph(list));
+    };
+    for (const auto& [key, keyParam] : selectedPaths)
+        collect(key, keyParam);
+    collect(path, param);
+    return LayoutAlgo(edges, path, network);
+}
+
+Agraph_t* Content::LayoutAlgo(const LayoutEdgeSet& edges, const std::vector<unsigned>& path,
+                              const Graph& network) const {
+    if (!gvc)
+        gvc = gvContext();
+    Agraph_t* g = agopen(Text("G"), Agstrictundirected, nullptr);
+
+    agattr(g, AGNODE, Text("width"), Text(Format("%3.1f", 0.8)));
+    agattr(g, AGNODE, Text("height"), Text(Format("%3.1f", 0.5)));
+    agattr(g, AGNODE, Text("fixedsize"), Text("true"));
+    agattr(g, AGNODE, Text("fontsize"), Text(Format("%3d", wxGetApp().fontSize)));
+    agattr(g, AGNODE, Text("color"), Text("green"));
+    agattr(g, AGRAPH, Text("splines"), Text("true"));
+    agattr(g, AGEDGE, Text("weight"), Text("0"));
+
+    std::vector<Agnode_t*> nodes(network.num_vertices(), nullptr);
+    const auto node = [&](unsigned id) {
+        if (!nodes[id]) {
+            nodes[id] = FindOrCreateNode(g, id);
+            // The label is declared with the node name as its default, as the layout itself would.
+            agsafeset(nodes[id], Text("label"), Text(network.vertex_name(id)), Text("\\N"));
+        }
+        return nodes[id];
+    };
+    for (const LayoutEdge& edge : edges) {
+        Agnode_t* tail = node(edge.u);
+        Agnode_t* head = node(edge.v);
+        // On the strict graph an edge already there in either direction is returned as it is.
+        Agedge_t* e = agedge(g, tail, head, nullptr, 1);
+        agset(e, Text("weight"), Text(Format("%5.3f", edge.weight)));
+    }
+
+    if (InNetwork(path, network)) {
+        SetSelection(g, path);
+        SetWeight(g, path, 10000);
+    }
+    for (const auto& entry : selectedPaths)
+        if (InNetwork(entry.first, network))
+            SetWeight(g, entry.first, 10000);
+
+    gvLayout(gvc, g, "dot");
+    return g;
+}
+
+void SetSelection(Agraph_t* g, const std::vector<unsigned>& path) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        Agnode_t* n = FindOrCreateNode(g, path[i]);
+        const char* label = agget(n, Text("label"));
+        const std::string numbered = Format("%2d ", static_cast<int>(i + 1)) + (label ? label : "");
+        agsafeset(n, Text("label"), Text(numbered), Text("\\N"));
+        agsafeset(n, Text("color"), Text("red"), Text("green"));
+    }
+}
+
+void SetWeight(Agraph_t* g, const std::vector<unsigned>& path, float weight) {
+    const std::string text = Format("%8.2f", weight);
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        Agedge_t* e = agedge(g, FindOrCreateNode(g, path[i - 1]), FindOrCreateNode(g, path[i]), nullptr, 1);
+        agsafeset(e, Text("weight"), Text(text), Text("0"));
+    }
+}
+
+bool WriteLayout(Agraph_t* g, const char* fileName) {
+    FILE* file = std::fopen(fileName, "w");
+    if (!file)
+        return false;
+    agwrite(g, file);
+    std::fclose(file);
+    return true;
+}
+
+void ReleaseLayout(Agraph_t* g) {
+    if (!g)
+        return;
+    if (gvc)
+        gvFreeLayout(gvc, g);
+    agclose(g);
+}

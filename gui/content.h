@@ -1,0 +1,85 @@
+// The neighbourhood of a shown path and its layout: which vertices and edges around the path (and around
+// every path ticked "Selected" in the result list) are drawn, and the Graphviz graph laid out with "dot".
+//
+// Graphviz's own headers stay out of this one (they define TRUE, FALSE, MIN and MAX): its graph and
+// context types are only named here.
+#pragma once
+
+#include "graph.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+typedef struct Agraph_s Agraph_t;
+typedef struct GVC_s GVC_t;
+
+// The display parameters of one result row.
+struct PathParam {
+    std::uint32_t maxDistCon;   // most non-path vertices on a detour that leaves the path and comes back
+    std::uint32_t maxDistUncon; // hop radius taken in whether or not it leads back ("MaxDist Uncon")
+    float minProb;              // smallest probability exp(-w) of an edge that is followed
+};
+
+// One edge of the layout graph, oriented from the end that was processed first.
+struct LayoutEdge {
+    unsigned u;
+    unsigned v;
+    float weight; // 10 x exp(-w) of the network edge
+};
+
+// Orders layout edges by (u, v); the weight takes no part, so the first edge inserted for a key stays.
+struct ltedge {
+    bool operator()(const LayoutEdge& a, const LayoutEdge& b) const {
+        return a.u < b.u || (a.u == b.u && a.v < b.v);
+    }
+};
+
+using LayoutEdgeSet = std::set<LayoutEdge, ltedge>;
+
+// The one Graphviz context of the run: created by the first layout, never released.
+extern GVC_t* gvc;
+
+class Content {
+public:
+    // Every path ticked "Selected" in the result list shown with this graph tab, with its parameters.
+    std::map<std::vector<unsigned>, PathParam> selectedPaths;
+
+    // Collects the neighbourhoods of the selected paths and of `path` and lays them out. The caller owns
+    // the graph and releases it with ReleaseLayout after drawing. Dominated by the "dot" layout.
+    Agraph_t* ComputeLayout(const Graph& network, std::vector<unsigned> path, PathParam param) const;
+
+    // A new strict undirected graph of the edges, with the fixed attributes, `path` marked and the path
+    // edges of `path` and of every selected path weighted 10000, laid out with "dot".
+    Agraph_t* LayoutAlgo(const LayoutEdgeSet& edges, const std::vector<unsigned>& path,
+                         const Graph& network) const;
+};
+
+// The vertices of the neighbourhood of `path`: each path vertex in order, each followed by what the
+// searches from its neighbours found (post-order, the last neighbour's search first). Vertices may
+// repeat. Each vertex is entered at most once, except that every direct neighbour is searched again.
+std::vector<unsigned> GetEnvironment(const std::vector<unsigned>& path, const PathParam& param,
+                                     const Graph& network);
+
+// The depth-first search from `v` at `depth` hops from the path: appends what it keeps to `out` (after
+// its children) and returns whether it reached a path vertex not yet visited within the detour limit.
+bool RecursiveEnvSearch(const PathParam& param, unsigned depth, unsigned v, const std::set<unsigned>& pathSet,
+                        std::set<unsigned>& visited, std::vector<unsigned>& out, const Graph& network);
+
+// Adds every edge of `subgraph` (whose edges are those among `list`) once, oriented from the end that
+// comes first in `list`.
+void GetEdges(LayoutEdgeSet& edges, const std::vector<unsigned>& list, const Graph& subgraph);
+
+// Numbers the path's nodes (" 1 ", " 2 ", ... before the label) and colours them "red".
+void SetSelection(Agraph_t* g, const std::vector<unsigned>& path);
+
+// Sets the weight of the edges between consecutive path vertices to `weight`, creating missing ones.
+void SetWeight(Agraph_t* g, const std::vector<unsigned>& path, float weight);
+
+// Writes the DOT text of a layout to `fileName` ("./currentgraph.dot" for the shown one), replacing it.
+// False, with nothing written, when the file cannot be opened.
+bool WriteLayout(Agraph_t* g, const char* fileName);
+
+// Frees a layout's data on the one context, then the graph itself.
+void ReleaseLayout(Agraph_t* g);
