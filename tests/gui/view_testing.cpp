@@ -135,17 +135,12 @@ std::multiset<int> ExpectedXPos(const GraphDiagram& diagram) { return Expected(d
 std::multiset<int> ExpectedYPos(const GraphDiagram& diagram) { return Expected(diagram, false); }
 
 ScopedWorkingDirectory::ScopedWorkingDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lombix-cwd-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        ADD_FAILURE() << "cannot create a temporary directory";
-    path_ = pattern;
-    std::filesystem::current_path(path_);
+    std::filesystem::current_path(dir_.path());
 }
 
 ScopedWorkingDirectory::~ScopedWorkingDirectory() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

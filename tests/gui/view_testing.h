@@ -5,6 +5,7 @@
 #include "content.h"
 #include "graph.h"
 #include "graphcanvas.h"
+#include "gui_testing.h"
 
 #include <filesystem>
 #include <memory>
@@ -67,11 +68,11 @@ public:
     ~ScopedWorkingDirectory();
     ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
     ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
 
 private:
     std::filesystem::path previous_;
-    std::filesystem::path path_;
+    TempDir dir_; // removed after the working directory has gone back
 };
 
 // The text of a file.
