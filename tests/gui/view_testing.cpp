@@ -86,21 +86,22 @@ EllipseShape* ViewWindow::VertexShape(unsigned vertex) const {
     return nullptr;
 }
 
-std::vector<EllipseShape*> ViewWindow::Vertices() const {
-    std::vector<EllipseShape*> result;
-    for (const auto& shape : diagram->GetShapes())
-        if (auto* e = dynamic_cast<EllipseShape*>(shape.get()))
-            result.push_back(e);
+namespace {
+
+// The diagram's shapes of type T, in the diagram's order.
+template <typename T> std::vector<T*> ShapesOfType(const ShapeDiagram& diagram) {
+    std::vector<T*> result;
+    for (const auto& shape : diagram.GetShapes())
+        if (auto* typed = dynamic_cast<T*>(shape.get()))
+            result.push_back(typed);
     return result;
 }
 
-std::vector<LineShape*> ViewWindow::Lines() const {
-    std::vector<LineShape*> result;
-    for (const auto& shape : diagram->GetShapes())
-        if (auto* l = dynamic_cast<LineShape*>(shape.get()))
-            result.push_back(l);
-    return result;
-}
+} // namespace
+
+std::vector<EllipseShape*> ViewWindow::Vertices() const { return ShapesOfType<EllipseShape>(*diagram); }
+
+std::vector<LineShape*> ViewWindow::Lines() const { return ShapesOfType<LineShape>(*diagram); }
 
 wxPoint ViewWindow::ViewCentre() const {
     int vx = 0;
