@@ -51,7 +51,8 @@ const char* const USAGE =
 }
 
 // A whole decimal number in [low, high], or a message naming the option.
-unsigned whole_number(const std::string& option, const std::string& text, unsigned long low, unsigned long high) {
+unsigned whole_number(const std::string& option, const std::string& text, unsigned long low,
+                      unsigned long high) {
     char* end = nullptr;
     errno = 0;
     const unsigned long value = std::strtoul(text.c_str(), &end, 10);
@@ -67,7 +68,8 @@ double percentage(const std::string& option, const std::string& text) {
     while (i < text.size() && (std::isdigit((unsigned char)text[i]) || text[i] == '.'))
         ++i;
     const double value = parse_double(text);
-    if (text.empty() || i != text.size() || text.find('.') != text.rfind('.') || !(value >= 0 && value <= 100))
+    if (text.empty() || i != text.size() || text.find('.') != text.rfind('.') ||
+        !(value >= 0 && value <= 100))
         fail(option + " wants a number from 0 to 100, not \"" + text + "\"");
     return value;
 }
@@ -246,7 +248,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--generate") {
         if (argc != 5)
             fail(std::string("--generate wants VERTICES EDGES SEED\n") + USAGE);
-        return generate(whole_number("VERTICES", argv[2], 5, 30000), whole_number("EDGES", argv[3], 10, 100000000),
+        return generate(whole_number("VERTICES", argv[2], 5, 30000),
+                        whole_number("EDGES", argv[3], 10, 100000000),
                         whole_number("SEED", argv[4], 0, 0xffffffffu));
     }
     const Options o = parse_options(argc, argv);
@@ -288,18 +291,19 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     const double bounds = monitor.preheating ? seconds(monitor.bounds_start, monitor.preheat_start) : 0;
-    const double preheat = !monitor.preheating ? 0
+    const double preheat = !monitor.preheating    ? 0
                            : monitor.final_search ? seconds(monitor.preheat_start, monitor.final_start)
                                                   : seconds(monitor.preheat_start, end);
     const double final_search = monitor.final_search ? seconds(monitor.final_start, end) : 0;
     const char* outcome = result.outcome == SearchOutcome::COMPLETED ? "completed"
                           : result.outcome == SearchOutcome::STOPPED ? "stopped"
                                                                      : "out-of-memory";
-    std::fprintf(stderr,
-                 "vertices=%u edges=%u k=%u read=%.3f bounds=%.3f preheat=%.3f final=%.3f preheat_trials=%u "
-                 "final_trials=%u colors=%u peak_mem_usage=%u peak_rss_kib=%ld paths=%u best=%.9g outcome=%s\n",
-                 P.graph.num_vertices(), P.graph.num_edges(), k, read_seconds, bounds, preheat, final_search,
-                 result.preheat_trials, result.final_trials, result.final_colors, peak_mem_usage, peak_rss_kib(),
-                 shown, double(result.paths.best_weight()), outcome);
+    std::fprintf(
+        stderr,
+        "vertices=%u edges=%u k=%u read=%.3f bounds=%.3f preheat=%.3f final=%.3f preheat_trials=%u "
+        "final_trials=%u colors=%u peak_mem_usage=%u peak_rss_kib=%ld paths=%u best=%.9g outcome=%s\n",
+        P.graph.num_vertices(), P.graph.num_edges(), k, read_seconds, bounds, preheat, final_search,
+        result.preheat_trials, result.final_trials, result.final_colors, peak_mem_usage, peak_rss_kib(),
+        shown, double(result.paths.best_weight()), outcome);
     return result.outcome == SearchOutcome::OUT_OF_MEMORY ? 2 : 0;
 }

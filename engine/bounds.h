@@ -12,13 +12,13 @@ public:
     // Every value of 2 and above behaves as DYNPROG.
     enum Mode : unsigned { NONE = 0, MIN_EDGE = 1, DYNPROG = 2 };
 
-    unsigned depth;                          // walk levels (edges) of the walk tables
-    float min_edge = 0;                      // smallest weight of any adjacency entry (0 without edges)
-    std::vector<float> min_incident;         // per vertex, its smallest entry weight (DYNPROG); FLT_MAX: none
+    unsigned depth;                  // walk levels (edges) of the walk tables
+    float min_edge = 0;              // smallest weight of any adjacency entry (0 without edges)
+    std::vector<float> min_incident; // per vertex, its smallest entry weight (DYNPROG); FLT_MAX: none
     std::vector<std::vector<float>> end_walk; // [l][s]: lightest walk of l+1 edges from s to an end vertex
     std::vector<std::vector<float>> any_walk; // [l][s]: lightest walk of l+1 edges from s
-    std::vector<float> min_end_walk;         // [l]: minimum of end_walk[l] over all s
-    std::vector<float> min_any_walk;         // [l]: minimum of any_walk[l] over all s
+    std::vector<float> min_end_walk;          // [l]: minimum of end_walk[l] over all s
+    std::vector<float> min_any_walk;          // [l]: minimum of any_walk[l] over all s
     // [t][v]: lower bound on the weight still to come after a partial path that ends at v when t more
     // vertices are to follow. k rows; row 0 stays 0.
     std::vector<std::vector<float>> lb;

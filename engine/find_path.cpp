@@ -77,12 +77,12 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
     paths.update_worst_weight();
     const Bounds B = P.query.empty() ? Bounds(P, mode, depth) : bounds_ending_anywhere(P, mode, depth);
 
-    unsigned R = P.auto_preheat ? 10 : P.preheat_rounds; // pre-heating rounds
-    unsigned r = 0;                                       // current round; pre-heating while r < R
-    unsigned same = 0;                                    // trials in a row that changed nothing
+    unsigned R = P.auto_preheat ? 10 : P.preheat_rounds;        // pre-heating rounds
+    unsigned r = 0;                                             // current round; pre-heating while r < R
+    unsigned same = 0;                                          // trials in a row that changed nothing
     unsigned fc = P.color_fallback ? MAX_COLORS : P.num_colors; // colours of the final search
-    unsigned t = 0;                                       // final trials done with fc colours
-    unsigned T = 0;                                       // trial count of the current pass
+    unsigned t = 0;                                             // final trials done with fc colours
+    unsigned T = 0;                                             // trial count of the current pass
 
     Random15 rng;
     // One working copy for the whole search: every pass recolours it, and pre-heating rounds replace
@@ -111,7 +111,8 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
             G.colors[i] = rng.next() % c;
 
         monitor.show_status(std::string(preheat ? "Pre-heating" : "Final search") + " - trial " +
-                            std::to_string(preheat ? r + 1 : t + 1) + " / " + std::to_string(preheat ? R : T));
+                            std::to_string(preheat ? r + 1 : t + 1) + " / " +
+                            std::to_string(preheat ? R : T));
         if (monitor.stop_requested()) {
             result.outcome = SearchOutcome::STOPPED;
             break;
@@ -126,11 +127,11 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
 
         const std::size_t before_count = std::min<std::size_t>(max_paths, paths.entries.size());
         const float before_worst = paths.worst_weight;
-        const bool ok =
-            P.query.empty()
-                ? dynprog_trial(G, P.start_vertices, P.end_vertices, k, c, paths, B, memory_limit, &workspace)
-                : query_trial(G, P.query, P.max_insertions, P.max_deletions, P.insertion_cost,
-                              P.deletion_cost, paths, B, &workspace);
+        const bool ok = P.query.empty()
+                            ? dynprog_trial(G, P.start_vertices, P.end_vertices, k, c, paths, B, memory_limit,
+                                            &workspace)
+                            : query_trial(G, P.query, P.max_insertions, P.max_deletions, P.insertion_cost,
+                                          P.deletion_cost, paths, B, &workspace);
         ++(preheat ? result.preheat_trials : result.final_trials);
         const bool changed = std::min<std::size_t>(max_paths, paths.entries.size()) != before_count ||
                              paths.worst_weight != before_worst; // a NaN on either side counts as a change

@@ -13,7 +13,7 @@
 // Everything one search reads. The application fills the network, the vertex sets, the path length,
 // the success probability and the counts; the switches stay on and the query stays empty there.
 struct Problem {
-    Graph graph;                     // a private copy of the network
+    Graph graph;                      // a private copy of the network
     std::vector<bool> start_vertices; // one bit per vertex id
     std::vector<bool> end_vertices;
     // Query-path search: one row per query position, one cost per vertex. Empty for a plain search.
@@ -104,4 +104,5 @@ float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned 
 // Cost: the bounds once, then one trial per pass plus O(n + m) to colour the working copy and, while
 // pre-heating, to rebuild its share of the edges.
 SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_common, Bounds::Mode mode,
-                           unsigned depth, SearchMonitor& monitor, unsigned memory_limit = TRIAL_MEMORY_LIMIT);
+                           unsigned depth, SearchMonitor& monitor,
+                           unsigned memory_limit = TRIAL_MEMORY_LIMIT);

@@ -156,7 +156,8 @@ Graph::Graph(std::istream& in, bool weights_given) {
         float w = x;
         if (!weights_given) {
             if (!(x >= 0.0f && x <= 1.0f)) {
-                report_reader_error(counter, ": interaction probability not between 0 and 1.\nLoading aborted.");
+                report_reader_error(counter,
+                                    ": interaction probability not between 0 and 1.\nLoading aborted.");
                 return;
             }
             w = -float(std::log(double(x)));

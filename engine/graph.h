@@ -19,8 +19,8 @@ public:
         float weight; // smaller is better
     };
 
-    std::vector<std::vector<Edge>> adjacency; // per vertex id, entries in the order they were added
-    std::vector<std::string> vertex_names;    // by id
+    std::vector<std::vector<Edge>> adjacency;   // per vertex id, entries in the order they were added
+    std::vector<std::string> vertex_names;      // by id
     std::map<std::string, unsigned> vertex_ids; // name -> id; bytewise order, case matters
 
     Graph() = default;

@@ -159,8 +159,8 @@ bool query_trial(const ColoredGraph& G, std::vector<std::vector<float>> query, u
                             offer(r, y, K);
                             return;
                         }
-                        PartialPath* x =
-                            record(target.find_or_insert(S | cb, *npool, record_bytes(alloc_vertices)));
+                        PartialPath* x = record(
+                            target.find_or_insert(S | cb, *npool, record_bytes(alloc_vertices)));
                         if (K < x->weight)
                             extend(x, r, std::int16_t(y), K, r->num_insertions);
                     });
@@ -213,8 +213,8 @@ bool query_trial(const ColoredGraph& G, std::vector<std::vector<float>> query, u
                             const float L = sum(w, r->weight, insertion_cost);
                             if (!passes(L, h, set))
                                 return;
-                            PartialPath* x =
-                                record(target.find_or_insert(S | cb, *npool, record_bytes(alloc_vertices)));
+                            PartialPath* x = record(
+                                target.find_or_insert(S | cb, *npool, record_bytes(alloc_vertices)));
                             if (L < x->weight)
                                 extend(x, r, std::int16_t(-std::int32_t(u)), L, r->num_insertions + 1u);
                         });

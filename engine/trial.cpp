@@ -198,30 +198,32 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
                 const float w = e.weight;
                 const double bound = B.h(v, index, 0);
                 PTree& target = (*ntrees)[v];
-                within_limit = walk_leaves_without(tree, *pool, cb, stack, [&](unsigned S, unsigned char* rec) {
-                    const float cand = w + load_weight(rec);
-                    // The threshold is read afresh: finished paths lower it during the trial.
-                    if (!(double(cand) + bound < double(set.worst_weight)))
-                        return true;
-                    if (index != 0) {
-                        unsigned char* rec_new = target.find_or_insert(S | cb, *npool, payload_size);
-                        if (cand < load_weight(rec_new)) {
-                            store_weight(rec_new, cand);
-                            std::memcpy(rec_new + 4, rec + 4, copy_bytes);
-                            poke_bits(rec_new + 4, bits, i, color_u);
+                within_limit = walk_leaves_without(
+                    tree, *pool, cb, stack, [&](unsigned S, unsigned char* rec) {
+                        const float cand = w + load_weight(rec);
+                        // The threshold is read afresh: finished paths lower it during the trial.
+                        if (!(double(cand) + bound < double(set.worst_weight)))
+                            return true;
+                        if (index != 0) {
+                            unsigned char* rec_new = target.find_or_insert(S | cb, *npool, payload_size);
+                            if (cand < load_weight(rec_new)) {
+                                store_weight(rec_new, cand);
+                                std::memcpy(rec_new + 4, rec + 4, copy_bytes);
+                                poke_bits(rec_new + 4, bits, i, color_u);
+                            }
+                        } else if (const unsigned* prefix = recovered_prefix(G, start, u, rec + 4, bits,
+                                                                             k - 1, ws)) {
+                            ws.path.assign(prefix, prefix + (k - 1));
+                            ws.path.push_back(v);
+                            set.add(ws.path, cand);
                         }
-                    } else if (const unsigned* prefix = recovered_prefix(G, start, u, rec + 4, bits, k - 1, ws)) {
-                        ws.path.assign(prefix, prefix + (k - 1));
-                        ws.path.push_back(v);
-                        set.add(ws.path, cand);
-                    }
-                    const unsigned mem = pool_used + npool->bytes_used();
-                    if (mem > memory_limit) {
-                        peak_mem_usage = std::max(peak_mem_usage, mem);
-                        return false;
-                    }
-                    return true;
-                });
+                        const unsigned mem = pool_used + npool->bytes_used();
+                        if (mem > memory_limit) {
+                            peak_mem_usage = std::max(peak_mem_usage, mem);
+                            return false;
+                        }
+                        return true;
+                    });
                 if (!within_limit)
                     break;
             }
@@ -246,6 +248,7 @@ unsigned trials_for_prob(unsigned k, unsigned c, double p) {
     const double g = std::exp(std::lgamma(double(c + 1u)) - std::lgamma(double(c - k + 1u)) -
                               double(k) * std::log(double(c)));
     const double q = std::ceil(std::log1p(-p) / std::log1p(-g));
-    const std::int64_t count = (q >= -0x1p63 && q < 0x1p63) ? std::int64_t(q) : std::numeric_limits<std::int64_t>::min();
+    const std::int64_t count = (q >= -0x1p63 && q < 0x1p63) ? std::int64_t(q)
+                                                            : std::numeric_limits<std::int64_t>::min();
     return unsigned(std::uint64_t(count));
 }

@@ -127,8 +127,9 @@ Agraph_t* Content::ComputeLayout(const Graph& network, std::vector<unsigned> pat
     const auto collect = [&](const std::vector<unsigned>& p, const PathParam& q) {
         if (!InNetwork(p, network))
             return;
-        const std::vector<unsigned> list =
-            (q.maxDistCon != 0 || q.maxDistUncon != 0) ? GetEnvironment(p, q, network) : p;
+        const std::vector<unsigned> list = (q.maxDistCon != 0 || q.maxDistUncon != 0)
+                                               ? GetEnvironment(p, q, network)
+                                               : p;
         GetEdges(edges, list, network.induced_subgraph(list));
     };
     for (const auto& [key, keyParam] : selectedPaths)

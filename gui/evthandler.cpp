@@ -167,9 +167,10 @@ void CanvasEvtHandler::OnEndDragLeft(double x, double y, int keys, int attachmen
                 const double w = std::sin(beta) * d;
                 const double e = std::sqrt(u * u + w * w);
                 const double c = e > 0 ? SafeAsin(w / e) : 0;
-                const wxRealPoint candidate =
-                    nx <= bx ? wxRealPoint(nx + e * std::cos(a1 + c), ny + e * std::sin(a1 + c))
-                             : wxRealPoint(nx - e * std::cos(a1 - c), ny + e * std::sin(a1 - c));
+                const wxRealPoint candidate = nx <= bx ? wxRealPoint(nx + e * std::cos(a1 + c),
+                                                                     ny + e * std::sin(a1 + c))
+                                                       : wxRealPoint(nx - e * std::cos(a1 - c),
+                                                                     ny + e * std::sin(a1 - c));
                 if (std::isfinite(candidate.x) && std::isfinite(candidate.y))
                     moved = candidate;
             }

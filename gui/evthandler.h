@@ -25,12 +25,12 @@ public:
     // O(control points of the attached lines x log points of the drawing).
     void OnEndDragLeft(double x, double y, int keys = 0, int attachment = 0) override;
 
-    double x0 = 0;       // the centre as last placed: by the drawing, a reposition or the last drag
+    double x0 = 0; // the centre as last placed: by the drawing, a reposition or the last drag
     double y0 = 0;
-    wxString label;      // a vertex's label, added again after a zoom; empty for a line
-    unsigned vertex;     // the vertex id of a vertex shape, 0 for a line
-    const Graph* graph;  // the network: names, degrees, weights; not owned
-    double dragDx = 0;   // centre minus mouse at the beginning of a drag
+    wxString label;     // a vertex's label, added again after a zoom; empty for a line
+    unsigned vertex;    // the vertex id of a vertex shape, 0 for a line
+    const Graph* graph; // the network: names, degrees, weights; not owned
+    double dragDx = 0;  // centre minus mouse at the beginning of a drag
     double dragDy = 0;
 };
 

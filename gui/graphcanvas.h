@@ -21,22 +21,22 @@ public:
     GraphDiagram() = default;
     ~GraphDiagram() override;
 
-    float zoom = 1.0f;         // 1.0: one Graphviz point is one pixel
-    float layoutWidth = 0;     // size of the laid-out graph in pixels at the current zoom
+    float zoom = 1.0f;     // 1.0: one Graphviz point is one pixel
+    float layoutWidth = 0; // size of the laid-out graph in pixels at the current zoom
     float layoutHeight = 0;
-    float canvasWidth = 0;     // the area the drawing is centred in: at least the window
+    float canvasWidth = 0; // the area the drawing is centred in: at least the window
     float canvasHeight = 0;
     // The truncated coordinates of every vertex centre and of every interior control point of every line;
     // the first and last elements give the drawing's extent. Kept current by zoom, resize and drag.
     std::multiset<int> xPos;
     std::multiset<int> yPos;
-    float nodeWidth = 0;       // size of a vertex ellipse in pixels (57.6 x 36 at zoom 1)
+    float nodeWidth = 0; // size of a vertex ellipse in pixels (57.6 x 36 at zoom 1)
     float nodeHeight = 0;
-    bool modIsQLV = false;     // true: edges are coloured and described by probability, false: by weight
-    float minWeight = 0;       // lightest and heaviest edge of the shown list's network
+    bool modIsQLV = false; // true: edges are coloured and described by probability, false: by weight
+    float minWeight = 0;   // lightest and heaviest edge of the shown list's network
     float maxWeight = 0;
-    float weightRange = 0;     // maxWeight - minWeight
-    Content content;           // the tab's selected paths
+    float weightRange = 0; // maxWeight - minWeight
+    Content content;       // the tab's selected paths
 };
 
 class GraphCanvas : public ShapeCanvas {

@@ -19,7 +19,6 @@ namespace {
 
 wxString systemSettingsFile; // empty: the toolkit's system-wide file for "LOMBIX", /etc/LOMBIX.conf
 
-
 // Reads `key` as a 32-bit number. False, with `value` untouched, when the entry is missing or does not
 // hold a number.
 bool ReadNumber(const wxConfigBase& config, const wxString& key, int* value) {

@@ -28,18 +28,18 @@ public:
     // are. No value is range-checked: colour parts keep their low 8 bits.
     void LoadConfig();
 
-    guiFrm* frame;       // the main window; set once by OnInit
-    Graph* graph;        // the current network, null until the first load
+    guiFrm* frame; // the main window; set once by OnInit
+    Graph* graph;  // the current network, null until the first load
     // Every network that has been current, oldest first. A search and its result list keep pointing
     // to the network they were made from, so none is freed while the program runs.
     std::vector<std::unique_ptr<Graph>> networks;
     wxString networkFile; // path last chosen in the network load's file dialog
-    bool loadOk;         // cleared by the network reader when it rejects a line
-    bool modIsQLV;       // true: "Quelvar" (probabilities), false: "Minimum Path Search" (weights)
-    wxColour colorSelV;  // fill of the vertices of the path shown
+    bool loadOk;          // cleared by the network reader when it rejects a line
+    bool modIsQLV;        // true: "Quelvar" (probabilities), false: "Minimum Path Search" (weights)
+    wxColour colorSelV;   // fill of the vertices of the path shown
     wxColour colorDeSelV; // fill of every other vertex
-    int fontSize;        // vertex label size in points at zoom 1.0
-    int lineWidth;       // edge pen width in pixels
+    int fontSize;         // vertex label size in points at zoom 1.0
+    int lineWidth;        // edge pen width in pixels
     // Network file columns (1-based) and leading lines to skip. Set by the column dialog, kept for the
     // run only.
     int colVertex1;

@@ -132,8 +132,8 @@ wxButton* NewButton(wxWindow* parent, wxWindowID id, const wxString& name, const
 
 wxTextCtrl* NewField(wxWindow* parent, wxWindowID id, const wxString& name, const wxString& text, long style,
                      const wxString& tip) {
-    auto* field =
-        new wxTextCtrl(parent, id, text, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name);
+    auto* field = new wxTextCtrl(parent, id, text, wxDefaultPosition, wxDefaultSize, style,
+                                 wxDefaultValidator, name);
     field->SetToolTip(tip);
     return field;
 }
@@ -263,8 +263,8 @@ void guiFrm::CreateControls() {
     SetSizer(frameSizer);
     frameSizer->SetMinSize(700, 600);
 
-    splitterTB =
-        new wxSplitterWindow(this, ID_SPLITTERTB, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
+    splitterTB = new wxSplitterWindow(this, ID_SPLITTERTB, wxDefaultPosition, wxDefaultSize, wxSP_3D,
+                                      "splitter");
     splitterTB->SetMinimumPaneSize(1);
     splitterTB->SetSashGravity(1.0); // the result pane keeps its height when the frame grows
     frameSizer->Add(splitterTB, 1, wxEXPAND | wxALL, 0);
@@ -298,14 +298,13 @@ void guiFrm::CreateControls() {
     ntbSettings->SetSelection(0);
 
     CreateMainPage(mainPage);
-    CreateVertexPage(startPage, {&rbt_StartAll, &rbt_StartSome, &lbx_StartNodes, &btn_AddStartNode,
-                                 &edt_StartNode, &btn_DelStartNode, &btn_LoadStartNodeFile, ID_RBT_STARTALL,
-                                 "btn_AddStartNode", "edt_StartNode", "btn_DelStartNode",
-                                 "btn_LoadStartNodeFile", "List of all possible start vertices",
-                                 "Adds the vertex in the text box to the list.",
-                                 "Vertex which should be added to the list.",
-                                 "Removes the selected vertex/vertices from the list.",
-                                 "Loads the start vertices from a file."});
+    CreateVertexPage(
+        startPage,
+        {&rbt_StartAll, &rbt_StartSome, &lbx_StartNodes, &btn_AddStartNode, &edt_StartNode, &btn_DelStartNode,
+         &btn_LoadStartNodeFile, ID_RBT_STARTALL, "btn_AddStartNode", "edt_StartNode", "btn_DelStartNode",
+         "btn_LoadStartNodeFile", "List of all possible start vertices",
+         "Adds the vertex in the text box to the list.", "Vertex which should be added to the list.",
+         "Removes the selected vertex/vertices from the list.", "Loads the start vertices from a file."});
     CreateVertexPage(
         endPage,
         {&rbt_EndAll, &rbt_EndSome, &lbx_EndNodes, &btn_AddEndNode, &edt_EndNode, &btn_DelEndNode,

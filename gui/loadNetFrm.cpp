@@ -27,17 +27,17 @@ wxTextCtrl* NewNumberField(wxWindow* parent, wxWindowID id, const wxString& name
     return new wxTextCtrl(parent, id, text, wxDefaultPosition, wxSize(50, -1), 0, wxDefaultValidator, name);
 }
 
-int FieldNumber(const wxTextCtrl* field) {
-    return parse_int(field->GetValue().utf8_string());
-}
+int FieldNumber(const wxTextCtrl* field) { return parse_int(field->GetValue().utf8_string()); }
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(loadNetFrm, wxDialog) EVT_BUTTON(wxID_OK, loadNetFrm::OnBtnOKClick)
-    EVT_BUTTON(wxID_CANCEL, loadNetFrm::OnBtnCancelClick) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(loadNetFrm, wxDialog)
+    EVT_BUTTON(wxID_OK, loadNetFrm::OnBtnOKClick)
+    EVT_BUTTON(wxID_CANCEL, loadNetFrm::OnBtnCancelClick)
+wxEND_EVENT_TABLE()
 
-        loadNetFrm::loadNetFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                               const wxSize& size, long style) {
+loadNetFrm::loadNetFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                       const wxSize& size, long style) {
     Create(parent, id, title, pos, size, style, "dialog");
     CreateLoadNetControls();
 }
@@ -103,10 +103,6 @@ void loadNetFrm::OnBtnOKClick(wxCommandEvent&) {
     Show(false);
 }
 
-void loadNetFrm::OnBtnCancelClick(wxCommandEvent&) {
-    Show(false);
-}
+void loadNetFrm::OnBtnCancelClick(wxCommandEvent&) { Show(false); }
 
-void loadNetFrm::loadNetFrmClose(wxCloseEvent&) {
-    Show(false);
-}
+void loadNetFrm::loadNetFrmClose(wxCloseEvent&) { Show(false); }

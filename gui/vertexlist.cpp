@@ -26,26 +26,28 @@ bool NetworkLacks(const std::string& name) {
 
 wxString NameToText(const std::string& name) {
     const wxString text = wxString::FromUTF8(name.data(), name.size());
-    if (text.empty() && !name.empty()) return wxString::From8BitData(name.data(), name.size());
+    if (text.empty() && !name.empty())
+        return wxString::From8BitData(name.data(), name.size());
     return text;
 }
 
-std::string TextToName(const wxString& text) {
-    return text.utf8_string();
-}
+std::string TextToName(const wxString& text) { return text.utf8_string(); }
 
 void add_vertex(const VertexListControls& page, wxWindow* parent) {
     const wxString text = page.field->GetValue();
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     if (NetworkLacks(TextToName(text))) {
         wxMessageDialog question(parent,
                                  "The current loaded network does not contain the node '" + text + "'. " +
                                      "Do you really want to add it to the list?",
                                  "Error", wxYES_NO | wxICON_EXCLAMATION);
-        if (question.ShowModal() != wxID_YES) return;
+        if (question.ShowModal() != wxID_YES)
+            return;
     }
     // The list box's own search ignores letter case, unlike the network's names.
-    if (page.list->FindString(text) == wxNOT_FOUND) page.list->Append(text);
+    if (page.list->FindString(text) == wxNOT_FOUND)
+        page.list->Append(text);
     page.field->Clear();
     page.some->SetValue(true);
 }
@@ -60,7 +62,8 @@ void remove_selected_vertices(const VertexListControls& page) {
 }
 
 void load_vertex_file(const VertexListControls& page, wxFileDialog* dialog) {
-    if (dialog->ShowModal() != wxID_OK) return;
+    if (dialog->ShowModal() != wxID_OK)
+        return;
     page.list->Clear();
     read_vertex_file(std::string(ChosenPath(*dialog).fn_str()), page.list);
     page.some->SetValue(true);
@@ -82,9 +85,11 @@ void read_vertex_file(const std::string& path, wxListBox* list) {
     while (std::getline(in, line)) {
         ++counter;
         const std::size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
+        if (hash != std::string::npos)
+            line.erase(hash);
         const std::string name = trim(line);
-        if (name.empty()) continue;
+        if (name.empty())
+            continue;
         if (name.find_first_of(BLANKS) != std::string::npos) {
             wxMessageDialog message(nullptr,
                                     wxString::Format("Syntax error in line %u while reading ", counter) +
@@ -95,7 +100,8 @@ void read_vertex_file(const std::string& path, wxListBox* list) {
         }
         const wxString text = NameToText(name);
         if (NetworkLacks(name)) {
-            if (!missingRows.empty()) question += ", ";
+            if (!missingRows.empty())
+                question += ", ";
             question += text;
             missingRows.push_back(list->GetCount());
         }

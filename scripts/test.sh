@@ -6,6 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+# Every C++ file must be as .clang-format writes it.
+unformatted=$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror 2>&1 | grep -o '^[^:]*:' | sort -u || true)
+if [ -n "$unformatted" ]; then
+    echo "These files differ from .clang-format (run clang-format -i on them):" >&2
+    echo "$unformatted" >&2
+    exit 1
+fi
+
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOMBIX_GUI=ON -DLOMBIX_TESTS=ON -DLOMBIX_BENCH=ON
 cmake --build build -j"$jobs"

@@ -13,9 +13,9 @@
 
 namespace {
 
-using testnet::EdgeSpec;
-using testnet::bits_of;
 using testnet::below;
+using testnet::bits_of;
+using testnet::EdgeSpec;
 using testnet::make_network;
 using testnet::make_problem;
 
@@ -171,7 +171,8 @@ TEST(BoundsTest, AgreesWithWalkClassesOnSimpleNetworksWithoutNegativeWeights) {
 
 // The lightest walk of `edges` edges from s (ending at an end vertex when `end` is given), every
 // adjacency entry a step of its own, the sum formed along the walk; FLT_MAX when there is none.
-float lightest_walk(const Graph& g, unsigned s, unsigned edges, const std::vector<bool>* end, float sum = 0.0f) {
+float lightest_walk(const Graph& g, unsigned s, unsigned edges, const std::vector<bool>* end,
+                    float sum = 0.0f) {
     if (edges == 0)
         return end && !(*end)[s] ? FLT_MAX : sum;
     float best = FLT_MAX;
@@ -318,9 +319,9 @@ TEST(BoundsTest, QueryTableSumsTheSmallestRowMinima) {
     P.query = {{3, 1, 2}, {5, 4, 6}, {0.5f, 7, 7}};
     const Bounds b(P, Bounds::DYNPROG, 2);
     const std::vector<std::vector<float>> expected = {
-        {0},                // no position left
-        {0.5f, 0},          // the last row
-        {4.5f, 0.5f, 0},    // the last two rows: minima 4 and 0.5
+        {0},                   // no position left
+        {0.5f, 0},             // the last row
+        {4.5f, 0.5f, 0},       // the last two rows: minima 4 and 0.5
         {5.5f, 1.5f, 0.5f, 0}, // all three: 1, 4, 0.5
     };
     EXPECT_EQ(b.query_bound, expected);

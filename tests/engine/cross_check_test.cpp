@@ -11,8 +11,8 @@
 
 namespace {
 
-using testnet::EdgeSpec;
 using testnet::below;
+using testnet::EdgeSpec;
 
 struct Case {
     Graph g;
@@ -68,7 +68,9 @@ Case make_case(std::mt19937& rng, unsigned number) {
     }
     c.what = "case " + std::to_string(number) + " (" + std::to_string(n) + " vertices, " +
              std::to_string(edges.size()) + " edges, " +
-             (kind == 0 ? "probabilities" : kind == 1 ? "weights" : "negative weights") +
+             (kind == 0   ? "probabilities"
+              : kind == 1 ? "weights"
+                          : "negative weights") +
              ", k = " + std::to_string(c.k) + ", " + std::to_string(c.max_paths) + " paths, overlap " +
              std::to_string(c.max_common) + ", bounds " + std::to_string(c.mode) + "/" +
              std::to_string(c.depth) + ")";
@@ -134,7 +136,8 @@ void check_paths(const Case& c, const Lightest& light, const PathSet& set) {
         float sum = 0.0f;
         for (unsigned i = 0; i + 2 < c.k; ++i) {
             auto it = light[p[i]].find(p[i + 1]);
-            ASSERT_NE(it, light[p[i]].end()) << c.what << ": " << p[i] << " and " << p[i + 1] << " not adjacent";
+            ASSERT_NE(it, light[p[i]].end())
+                << c.what << ": " << p[i] << " and " << p[i + 1] << " not adjacent";
             sum = sum + it->second;
         }
         const unsigned u = p[c.k - 2], v = p[c.k - 1];

@@ -43,7 +43,7 @@ TEST(MstTest, Cases) {
 
 TEST(MstTest, TreeStartsAtTheFirstVertexWithAnEdge) {
     Graph g = network("a b 1\nc d 1\n");
-    g.clear_edges();      // four isolated vertices ...
+    g.clear_edges();       // four isolated vertices ...
     g.connect(2, 3, 1.0f); // ... then only c-d
     Graph t = mst(g);
     EXPECT_EQ(t.num_vertices(), 4u);

@@ -35,11 +35,11 @@ TEST(PathSetTest, CallSequenceWithCapacityTwoAndOverlapOne) {
     const std::vector<Step> steps = {
         {{0, 1, 2}, 5, {{0, 1, 2}}, 1e10f},
         {{3, 4, 5}, 7, {{0, 1, 2}, {3, 4, 5}}, 7},
-        {{6, 7, 8}, 7, {{0, 1, 2}, {3, 4, 5}}, 7},              // 7 >= threshold 7
-        {{6, 7, 8}, 6, {{0, 1, 2}, {6, 7, 8}, {3, 4, 5}}, 6},   // the spare {3,4,5} stays
-        {{0, 1, 9}, 4, {{0, 1, 9}, {6, 7, 8}, {3, 4, 5}}, 6},   // evicts the heavier {0,1,2}
-        {{0, 1, 3}, 4, {{0, 1, 9}, {6, 7, 8}, {3, 4, 5}}, 6},   // {0,1,9} is as light: refused
-        {{0, 3, 4}, 1, {{0, 3, 4}, {0, 1, 9}, {6, 7, 8}}, 4},   // evicts {3,4,5}
+        {{6, 7, 8}, 7, {{0, 1, 2}, {3, 4, 5}}, 7},            // 7 >= threshold 7
+        {{6, 7, 8}, 6, {{0, 1, 2}, {6, 7, 8}, {3, 4, 5}}, 6}, // the spare {3,4,5} stays
+        {{0, 1, 9}, 4, {{0, 1, 9}, {6, 7, 8}, {3, 4, 5}}, 6}, // evicts the heavier {0,1,2}
+        {{0, 1, 3}, 4, {{0, 1, 9}, {6, 7, 8}, {3, 4, 5}}, 6}, // {0,1,9} is as light: refused
+        {{0, 3, 4}, 1, {{0, 3, 4}, {0, 1, 9}, {6, 7, 8}}, 4}, // evicts {3,4,5}
     };
     PathSet s(2, 1);
     EXPECT_EQ(s.best_weight(), FLT_MAX);
@@ -98,7 +98,7 @@ TEST(PathSetTest, QueryPathsCompareByTheirRealVertices) {
 
     PathSet s(5, 1);
     s.add({5, SKIP, 0u - 7u}, 1);
-    s.add({7, 5, 2}, 2); // shares 5 and 7: refused
+    s.add({7, 5, 2}, 2);    // shares 5 and 7: refused
     s.add({SKIP, 5, 3}, 2); // shares only 5
     EXPECT_EQ(s.entries.size(), 2u);
 }
@@ -134,7 +134,9 @@ TEST(PathSetTest, AgreesWithTheInsertionRuleAsWritten) {
             Path path(rng() % 10 == 0 ? 60 + rng() % 20 : 2 + rng() % 6);
             for (unsigned& x : path) {
                 const unsigned roll = rng() % 20;
-                x = roll == 0 ? 0x7fffu : roll == 1 ? 0u - (rng() % 12) : rng() % (path.size() > 50 ? 90 : 12);
+                x = roll == 0   ? 0x7fffu
+                    : roll == 1 ? 0u - (rng() % 12)
+                                : rng() % (path.size() > 50 ? 90 : 12);
             }
             const float weight = float(rng() % 50);
             fast.add(path, weight);

@@ -14,8 +14,8 @@
 
 namespace {
 
-using testnet::EdgeSpec;
 using testnet::below;
+using testnet::EdgeSpec;
 
 struct Case {
     Graph g;
@@ -226,8 +226,8 @@ TEST(QueryCrossCheckTest, SearchFindsTheLightestAlignmentOfRandomTinyNetworks) {
     EXPECT_GT(with_paths, cases / 2);
     EXPECT_GT(exact, with_paths / 3);
     std::cout << with_paths << " searches with alignments, " << exact
-              << " of them with at most one insertion; "
-              << heavier << " of the others found a heavier best alignment\n";
+              << " of them with at most one insertion; " << heavier
+              << " of the others found a heavier best alignment\n";
 }
 
 } // namespace

@@ -84,8 +84,8 @@ TEST(RandomPathTest, MultigraphsGiveSimplePathsAlongTheirEdges) {
     //   0 === 1 --- 2 --- 3      0-1 twice, self-loops at 1 and 4, and 2 - 4 - 5
     //               |
     //               4 --- 5
-    const Graph g = make_network(6, {{0, 1, 3}, {1, 0, 0.5f}, {1, 1, 0.1f}, {1, 2, 2}, {2, 3, 9},
-                                     {2, 4, 1}, {4, 4, 7}, {4, 5, 1}});
+    const Graph g = make_network(
+        6, {{0, 1, 3}, {1, 0, 0.5f}, {1, 1, 0.1f}, {1, 2, 2}, {2, 3, 9}, {2, 4, 1}, {4, 4, 7}, {4, 5, 1}});
     const Graph before = g;
     on_new_thread([&] {
         for (unsigned k = 2; k <= 5; ++k)
@@ -111,8 +111,12 @@ TEST(RandomPathTest, WithoutSuchAPathItGivesUpAfterBoundedPassesAndBadLengthsGiv
         const char* what;
     };
     const Row rows[] = {
-        {&line, 5, "longer than the network"}, {&no_edges, 2, "no edges"}, {&line, 0, "length 0"},
-        {&line, 1, "length 1"},                {&line, 32, "length 32"},  {&line, 1000, "length 1000"},
+        {&line, 5, "longer than the network"},
+        {&no_edges, 2, "no edges"},
+        {&line, 0, "length 0"},
+        {&line, 1, "length 1"},
+        {&line, 32, "length 32"},
+        {&line, 1000, "length 1000"},
     };
     for (const Row& r : rows)
         on_new_thread([&] { EXPECT_TRUE(random_path(*r.g, r.length).empty()) << r.what; });

@@ -8,11 +8,11 @@
 
 namespace {
 
-using testnet::EdgeSpec;
-using testnet::RecordingMonitor;
 using testnet::bits_of;
+using testnet::EdgeSpec;
 using testnet::make_network;
 using testnet::make_problem;
+using testnet::RecordingMonitor;
 using Path = std::vector<unsigned>;
 
 std::string preheat_text(unsigned round, unsigned rounds) {
@@ -52,8 +52,8 @@ TEST(PreheatThresholdTest, RoundsToTheNearestIndexAndTakesTheLastBeyondTheEnd) {
     std::vector<float> twenty(20);
     for (unsigned i = 0; i < 20; ++i)
         twenty[i] = float(i);
-    EXPECT_EQ(preheat_threshold(twenty, 0, 10), 2.0f);  // 20 x 0.1 + 0.5 = 2.5
-    EXPECT_EQ(preheat_threshold(twenty, 5, 20), 6.0f);  // 20 x 0.3 + 0.5 = 6.5
+    EXPECT_EQ(preheat_threshold(twenty, 0, 10), 2.0f); // 20 x 0.1 + 0.5 = 2.5
+    EXPECT_EQ(preheat_threshold(twenty, 5, 20), 6.0f); // 20 x 0.3 + 0.5 = 6.5
 }
 
 // A search that never finds anything changes nothing: every round lasts exactly two trials.
@@ -89,9 +89,9 @@ TEST(SearchTest, FixedRoundsTrialsAndColoursReplaceTheAdaptiveOnes) {
     P.num_colors = 5;
     RecordingMonitor monitor;
     const SearchResult result = lightest_path(P, 5, 1, Bounds::DYNPROG, 2, monitor);
-    const std::vector<std::string> expected = {
-        "Bounds computation", preheat_text(1, 3), preheat_text(2, 3), preheat_text(3, 3),
-        final_text(1, 4),     final_text(2, 4),   final_text(3, 4),   final_text(4, 4)};
+    const std::vector<std::string> expected = {"Bounds computation", preheat_text(1, 3), preheat_text(2, 3),
+                                               preheat_text(3, 3),   final_text(1, 4),   final_text(2, 4),
+                                               final_text(3, 4),     final_text(4, 4)};
     EXPECT_EQ(monitor.texts, expected);
     EXPECT_EQ(result.final_colors, 5u);
     EXPECT_FALSE(result.paths.entries.empty());
@@ -245,8 +245,8 @@ TEST(SearchTest, SameInputSameResultWhateverTheProcessDrawsMeanwhile) {
     EXPECT_EQ(a.texts, b.texts);
     ASSERT_EQ(first.paths.entries.size(), second.paths.entries.size());
     ASSERT_FALSE(first.paths.entries.empty());
-    for (auto x = first.paths.entries.begin(), y = second.paths.entries.begin(); x != first.paths.entries.end();
-         ++x, ++y) {
+    for (auto x = first.paths.entries.begin(), y = second.paths.entries.begin();
+         x != first.paths.entries.end(); ++x, ++y) {
         EXPECT_EQ(x->path, y->path);
         EXPECT_EQ(x->weight, y->weight);
     }

@@ -11,9 +11,9 @@
 
 namespace {
 
-using testnet::EdgeSpec;
-using testnet::bits_of;
 using testnet::below;
+using testnet::bits_of;
+using testnet::EdgeSpec;
 using testnet::make_network;
 using testnet::make_problem;
 using Path = std::vector<unsigned>;
@@ -37,8 +37,8 @@ std::vector<Offered> entries_of(const PathSet& set) {
 }
 
 // A trial with NONE bounds and no similarity filter; returns what it put into a fresh set.
-std::vector<Offered> run_trial(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
-                               unsigned k, unsigned c, bool* ok = nullptr) {
+std::vector<Offered> run_trial(const ColoredGraph& G, const std::vector<bool>& start,
+                               const std::vector<bool>& end, unsigned k, unsigned c, bool* ok = nullptr) {
     const Bounds B(make_problem(G, start, end, k), Bounds::NONE, 0);
     PathSet set(100, 100);
     const bool done = dynprog_trial(G, start, end, k, c, set, B);
@@ -56,16 +56,15 @@ TEST(TrialTest, TwoVerticesTakeEveryColourfulEdgeFromStartToEnd) {
         std::vector<Path> paths;
     };
     const std::vector<Case> cases = {
-        {{0, 1}, {0}, {1}, {{0, 1}}},
-        {{1, 0}, {0}, {1}, {{0, 1}}},
-        {{0, 0}, {0}, {1}, {}},             // same colour: no path
-        {{0, 1}, {1}, {0}, {{1, 0}}},
-        {{0, 1}, {0, 1}, {0, 1}, {{0, 1}, {1, 0}}},
-        {{0, 1}, {0}, {0}, {}},             // the self-loop never extends a path
+        {{0, 1}, {0}, {1}, {{0, 1}}}, {{1, 0}, {0}, {1}, {{0, 1}}},
+        {{0, 0}, {0}, {1}, {}}, // same colour: no path
+        {{0, 1}, {1}, {0}, {{1, 0}}}, {{0, 1}, {0, 1}, {0, 1}, {{0, 1}, {1, 0}}},
+        {{0, 1}, {0}, {0}, {}}, // the self-loop never extends a path
     };
     for (const Case& c : cases) {
         bool ok = false;
-        const auto offered = run_trial(colored(g, c.colors), bits_of(2, c.start), bits_of(2, c.end), 2, 2, &ok);
+        const auto offered = run_trial(colored(g, c.colors), bits_of(2, c.start), bits_of(2, c.end), 2, 2,
+                                       &ok);
         EXPECT_TRUE(ok);
         std::vector<Path> paths;
         for (const Offered& o : offered) {
@@ -116,9 +115,9 @@ TEST(TrialTest, BoundTestIsStrictAndSumsWithoutRoundingToFloat) {
         bool found;
     };
     const std::vector<Case> cases = {
-        {one, 5.0f, 6.0f, false},                        // 1 + 5 = 6 is not below 6
-        {one, std::nextafter(5.0f, 0.0f), 6.0f, true},   // just below
-        {one, 0.75f * ulp, one + ulp, true},             // 1 + 0.75 ulp is below; as a float it would not be
+        {one, 5.0f, 6.0f, false},                      // 1 + 5 = 6 is not below 6
+        {one, std::nextafter(5.0f, 0.0f), 6.0f, true}, // just below
+        {one, 0.75f * ulp, one + ulp, true},           // 1 + 0.75 ulp is below; as a float it would not be
         {one, 1.0f * ulp, one + ulp, false},
     };
     for (const Case& c : cases) {
@@ -137,8 +136,20 @@ TEST(TrialTest, BoundTestIsStrictAndSumsWithoutRoundingToFloat) {
 
 // A small network whose trial builds several generations of records.
 struct Busy {
-    Graph g = make_network(8, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 7, 1},
-                               {0, 2, 2}, {1, 3, 2}, {2, 4, 2}, {3, 5, 2}, {4, 6, 2}, {5, 7, 2}, {0, 7, 3}});
+    Graph g = make_network(8, {{0, 1, 1},
+                               {1, 2, 1},
+                               {2, 3, 1},
+                               {3, 4, 1},
+                               {4, 5, 1},
+                               {5, 6, 1},
+                               {6, 7, 1},
+                               {0, 2, 2},
+                               {1, 3, 2},
+                               {2, 4, 2},
+                               {3, 5, 2},
+                               {4, 6, 2},
+                               {5, 7, 2},
+                               {0, 7, 3}});
     ColoredGraph G = colored(g, {0, 1, 2, 3, 4, 5, 6, 7});
     std::vector<bool> all = std::vector<bool>(8, true);
 };

@@ -16,9 +16,7 @@
 #include <string>
 #include <vector>
 
-inline std::string Utf8(const wxString& s) {
-    return s.utf8_string();
-}
+inline std::string Utf8(const wxString& s) { return s.utf8_string(); }
 
 // What a message box showed. The toolkit adds wxOK to a style that has no button of its own, so a box
 // made with wxICON_EXCLAMATION alone reports wxICON_EXCLAMATION | wxOK.
@@ -59,8 +57,10 @@ protected:
         wxTextCtrl* fields[] = {dialog->edt_ColVertex1, dialog->edt_ColVertex2, dialog->edt_ColWeight,
                                 dialog->edt_SkipLines};
         for (size_t i = 0; i < 4; ++i) {
-            if (shown_) (*shown_)[i] = Utf8(fields[i]->GetValue());
-            if (texts_[i]) fields[i]->SetValue(wxString::FromUTF8(texts_[i]));
+            if (shown_)
+                (*shown_)[i] = Utf8(fields[i]->GetValue());
+            if (texts_[i])
+                fields[i]->SetValue(wxString::FromUTF8(texts_[i]));
         }
         const int id = ok_ ? wxID_OK : wxID_CANCEL;
         wxCommandEvent click(wxEVT_BUTTON, id);

@@ -131,7 +131,7 @@ TEST(Layout, GraphAndDotText) {
         std::string colour;
     };
     const NodeCase nodes[] = {
-        {"    0", " 1 P0", "red"}, {"    3", " 4 P3", "red"},      {"    4", "X", "green"},
+        {"    0", " 1 P0", "red"}, {"    3", " 4 P3", "red"},    {"    4", "X", "green"},
         {"    8", "V", "green"},   {"    9", longName, "green"},
     };
     for (const NodeCase& c : nodes) {
@@ -187,7 +187,7 @@ TEST(Layout, SelectedPaths) {
     ASSERT_NE(detour, nullptr);
     EXPECT_EQ(Attribute(detour, "weight"), "10000.00");
     EXPECT_EQ(Attribute(Node(g, "    0"), "color"), "green"); // only the shown path is marked
-    EXPECT_EQ(agnedges(g), 3);                                 // P1-P2, P2-P3 and P0-X
+    EXPECT_EQ(agnedges(g), 3);                                // P1-P2, P2-P3 and P0-X
     ReleaseLayout(g);
 
     // A path ticked in the list of a larger network holds ids this one lacks: it is left out.

@@ -28,11 +28,16 @@ TEST(GraphCanvasLineColor, Scale) {
         wxColour colour;
     };
     const Case cases[] = {
-        {0.0, wxColour(200, 255, 200)}, {0.1, wxColour(160, 255, 160)}, {0.25, wxColour(100, 255, 100)},
+        {0.0, wxColour(200, 255, 200)},
+        {0.1, wxColour(160, 255, 160)},
+        {0.25, wxColour(100, 255, 100)},
         // 0.3 x 400 and 0.49 x 400 fall just below 120 and 196 in extended precision.
         {0.3, wxColour(81, 255, 81)},
-        {0.49, wxColour(5, 255, 5)},   {0.5, wxColour(0, 255, 0)},      {0.75, wxColour(0, 168, 0)},
-        {0.9, wxColour(0, 115, 0)},    {1.0, wxColour(0, 80, 0)},
+        {0.49, wxColour(5, 255, 5)},
+        {0.5, wxColour(0, 255, 0)},
+        {0.75, wxColour(0, 168, 0)},
+        {0.9, wxColour(0, 115, 0)},
+        {1.0, wxColour(0, 80, 0)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GraphCanvas::GetLineColor(c.value), c.colour) << "value " << c.value;
@@ -145,7 +150,7 @@ TEST_F(DrawingTest, ShapesOfADrawing) {
         wxColour fill;
     };
     const VertexCase vertices[] = {
-        {A, " 1 A", app.colorSelV}, {B, " 2 B", app.colorSelV},  {C, " 3 C", app.colorSelV},
+        {A, " 1 A", app.colorSelV}, {B, " 2 B", app.colorSelV}, {C, " 3 C", app.colorSelV},
         {D, "D", app.colorDeSelV},  {E, "E", app.colorDeSelV},
     };
     for (const VertexCase& c : vertices) {
@@ -208,7 +213,12 @@ TEST_F(DrawingTest, EdgeColours) {
         {"equal weights", "A B 2\nB C 2\n", true, false, {0, 1, 2}, 0, {dark, dark}},
         {"weight beyond the range", "A B 1\nB C 3\n", true, false, {0, 1, 2}, 2, {dark, light}},
         // The path A - C is no edge of the network; A - B and C - D are drawn as selected paths.
-        {"no edge, probabilities", "A B 0.5\nC D 0.5\n", false, true, {0, 2}, 0,
+        {"no edge, probabilities",
+         "A B 0.5\nC D 0.5\n",
+         false,
+         true,
+         {0, 2},
+         0,
          {nearlyGreen, light, nearlyGreen}},
         {"no edge, weights", "A B 1\nC D 3\n", true, false, {0, 2}, 0, {dark, light, light}},
     };
@@ -495,7 +505,7 @@ TEST_F(ExportTest, PngOfTheDrawingOnly) {
     EXPECT_TRUE(dark(201, 0));
     EXPECT_FALSE(dark(201, 2));
     EXPECT_FALSE(dark(201, 151)); // the white inside
-    EXPECT_TRUE(dark(201, 300));   // the bottom of the outline, source row 380
+    EXPECT_TRUE(dark(201, 300));  // the bottom of the outline, source row 380
 }
 
 TEST_F(ExportTest, FileNamesAndDotCopy) {
@@ -511,7 +521,7 @@ TEST_F(ExportTest, FileNamesAndDotCopy) {
         const char* written;
     };
     const Case cases[] = {
-        {"a.PNG", 1, "a.PNG"}, {"b.pNg", 1, "b.pNg"}, {"c", 1, "c.png"},
+        {"a.PNG", 1, "a.PNG"},     {"b.pNg", 1, "b.pNg"}, {"c", 1, "c.png"},
         {"d.txt", 2, "d.txt.dot"}, {"e.DOT", 2, "e.DOT"},
     };
     for (const Case& c : cases) {

@@ -162,8 +162,8 @@ TEST_F(MainWindowTest, CreationOrder) {
         information.push_back("staticText");
     }
     EXPECT_EQ(ChildNames(frm->ntbParameters->GetPage(1)), information);
-    EXPECT_EQ(ChildNames(frm->paramPanel), (Names{"notebook", "btn_SearchPaths", "btn_StopSearch",
-                                                  "btn_DelResultTab"}));
+    EXPECT_EQ(ChildNames(frm->paramPanel),
+              (Names{"notebook", "btn_SearchPaths", "btn_StopSearch", "btn_DelResultTab"}));
     EXPECT_EQ(ChildNames(frm->splitterTB), (Names{"splitter", "panel"}));
     EXPECT_EQ(ChildNames(frm->splitterLR), (Names{"panel", "panel"}));
 }
@@ -200,9 +200,9 @@ TEST_F(MainWindowTest, Sizers) {
 
     wxSizer* param = frm->paramPanel->GetSizer();
     EXPECT_EQ(Layout(param), (Items{"notebook 1 EXPAND|ALL 5", "sizer 0 CENTER_H|ALL 5"}));
-    EXPECT_EQ(Layout(NestedSizer(param, 1)), (Items{"btn_SearchPaths 0 EXPAND|ALL 5",
-                                                    "btn_StopSearch 0 EXPAND|ALL 5",
-                                                    "btn_DelResultTab 0 EXPAND|ALL 5"}));
+    EXPECT_EQ(Layout(NestedSizer(param, 1)),
+              (Items{"btn_SearchPaths 0 EXPAND|ALL 5", "btn_StopSearch 0 EXPAND|ALL 5",
+                     "btn_DelResultTab 0 EXPAND|ALL 5"}));
     EXPECT_EQ(static_cast<wxBoxSizer*>(NestedSizer(param, 1))->GetOrientation(), wxHORIZONTAL);
     EXPECT_EQ(Layout(frm->ntbParameters->GetPage(0)->GetSizer()), Items{"notebook 1 EXPAND|ALL 5"});
     EXPECT_EQ(Layout(frm->graphPanel->GetSizer()), Items{"notebook 1 EXPAND|ALL 5"});
@@ -370,10 +370,10 @@ TEST_F(MainWindowTest, EnableParametersSwitchesExactlyItsSixteenControls) {
         return enabled;
     };
     const std::set<wxWindow*> sixteen{
-        frm->edt_Pathlength, frm->edt_NumPaths,     frm->edt_Filter,           frm->edt_SuccessProb,
-        frm->rbt_StartAll,   frm->rbt_StartSome,    frm->btn_AddStartNode,     frm->edt_StartNode,
-        frm->btn_DelStartNode, frm->btn_LoadStartNodeFile, frm->rbt_EndAll,    frm->rbt_EndSome,
-        frm->btn_AddEndNode, frm->edt_EndNode,      frm->btn_DelEndNode,       frm->btn_LoadEndNodeFile};
+        frm->edt_Pathlength,   frm->edt_NumPaths,          frm->edt_Filter,       frm->edt_SuccessProb,
+        frm->rbt_StartAll,     frm->rbt_StartSome,         frm->btn_AddStartNode, frm->edt_StartNode,
+        frm->btn_DelStartNode, frm->btn_LoadStartNodeFile, frm->rbt_EndAll,       frm->rbt_EndSome,
+        frm->btn_AddEndNode,   frm->edt_EndNode,           frm->btn_DelEndNode,   frm->btn_LoadEndNodeFile};
 
     const std::vector<bool> before = states();
     frm->EnableParameters(true);
@@ -587,16 +587,43 @@ TEST(MainWindow, EventTableBindsEveryCommand) {
         int id;
     };
     const Row rows[] = {
-        {wxEVT_MENU, 5006},   {wxEVT_MENU, 112},   {wxEVT_MENU, 113},   {wxEVT_MENU, 105},
-        {wxEVT_MENU, 110},    {wxEVT_MENU, 102},   {wxEVT_MENU, 107},   {wxEVT_MENU, 108},
-        {wxEVT_MENU, 109},    {wxEVT_MENU, 5003},  {wxEVT_MENU, 5000},  {wxEVT_MENU, 5010},
-        {wxEVT_MENU, 301},    {wxEVT_MENU, 302},   {wxEVT_MENU, 303},   {wxEVT_MENU, 306},
-        {wxEVT_MENU, 308},    {wxEVT_MENU, 307},   {wxEVT_COMBOBOX, 309}, {wxEVT_BUTTON, 1004},
-        {wxEVT_BUTTON, 1016}, {wxEVT_BUTTON, 1019}, {wxEVT_BUTTON, 1018}, {wxEVT_TEXT_ENTER, 1017},
-        {wxEVT_BUTTON, 1023}, {wxEVT_BUTTON, 1026}, {wxEVT_BUTTON, 1025}, {wxEVT_TEXT_ENTER, 1024},
-        {wxEVT_BUTTON, 1029}, {wxEVT_BUTTON, 1030}, {wxEVT_BUTTON, 304},  {wxEVT_BUTTON, 305},
-        {wxEVT_NOTEBOOK_PAGE_CHANGED, 1031}, {wxEVT_NOTEBOOK_PAGE_CHANGED, 1032},
-        {wxEVT_CLOSE_WINDOW, wxID_ANY},      {EVT_ADD_GRAPH_TAB, wxID_ANY}, {EVT_ADD_RESLIST_TAB, wxID_ANY},
+        {wxEVT_MENU, 5006},
+        {wxEVT_MENU, 112},
+        {wxEVT_MENU, 113},
+        {wxEVT_MENU, 105},
+        {wxEVT_MENU, 110},
+        {wxEVT_MENU, 102},
+        {wxEVT_MENU, 107},
+        {wxEVT_MENU, 108},
+        {wxEVT_MENU, 109},
+        {wxEVT_MENU, 5003},
+        {wxEVT_MENU, 5000},
+        {wxEVT_MENU, 5010},
+        {wxEVT_MENU, 301},
+        {wxEVT_MENU, 302},
+        {wxEVT_MENU, 303},
+        {wxEVT_MENU, 306},
+        {wxEVT_MENU, 308},
+        {wxEVT_MENU, 307},
+        {wxEVT_COMBOBOX, 309},
+        {wxEVT_BUTTON, 1004},
+        {wxEVT_BUTTON, 1016},
+        {wxEVT_BUTTON, 1019},
+        {wxEVT_BUTTON, 1018},
+        {wxEVT_TEXT_ENTER, 1017},
+        {wxEVT_BUTTON, 1023},
+        {wxEVT_BUTTON, 1026},
+        {wxEVT_BUTTON, 1025},
+        {wxEVT_TEXT_ENTER, 1024},
+        {wxEVT_BUTTON, 1029},
+        {wxEVT_BUTTON, 1030},
+        {wxEVT_BUTTON, 304},
+        {wxEVT_BUTTON, 305},
+        {wxEVT_NOTEBOOK_PAGE_CHANGED, 1031},
+        {wxEVT_NOTEBOOK_PAGE_CHANGED, 1032},
+        {wxEVT_CLOSE_WINDOW, wxID_ANY},
+        {EVT_ADD_GRAPH_TAB, wxID_ANY},
+        {EVT_ADD_RESLIST_TAB, wxID_ANY},
     };
     const wxEventTable& table = EventTableProbe::Table();
     EXPECT_EQ(table.baseTable, EventTableProbe::FrameTable());

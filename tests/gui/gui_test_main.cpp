@@ -32,9 +32,8 @@ protected:
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg) {
-    ADD_FAILURE_AT(file.utf8_string().c_str(), line)
-        << "toolkit assertion " << cond.utf8_string() << " in " << func.utf8_string() << ": "
-        << msg.utf8_string();
+    ADD_FAILURE_AT(file.utf8_string().c_str(), line) << "toolkit assertion " << cond.utf8_string() << " in "
+                                                     << func.utf8_string() << ": " << msg.utf8_string();
 }
 
 } // namespace

@@ -69,7 +69,8 @@ protected:
 std::vector<std::string> Labels(wxWindow* parent) {
     std::vector<std::string> labels;
     for (wxWindow* child : parent->GetChildren())
-        if (dynamic_cast<wxStaticText*>(child)) labels.push_back(Utf8(child->GetLabel()));
+        if (dynamic_cast<wxStaticText*>(child))
+            labels.push_back(Utf8(child->GetLabel()));
     return labels;
 }
 
@@ -204,7 +205,8 @@ TEST_F(LoadNetworkTest, CancelCloseAndEscapeStoreNothing) {
 
 TEST_F(LoadNetworkTest, LoadsTheKroganNetwork) {
     const fs::path path = fs::path(LOMBIX_DATA_DIR) / "yeast-krogan.txt";
-    if (!fs::exists(path)) GTEST_SKIP() << "network data not found at " << path;
+    if (!fs::exists(path))
+        GTEST_SKIP() << "network data not found at " << path;
     ASSERT_FALSE(frm->btn_SearchPaths->IsThisEnabled());
     Load(path);
     const guiFrmApp& app = wxGetApp();

@@ -91,10 +91,16 @@ TEST_F(MainWindowViewTest, LegendLabels) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {"probabilities", true, 0, 0,
+        {"probabilities",
+         true,
+         0,
+         0,
          {"  0.00%", " 10.00%", " 20.00%", " 30.00%", " 40.00%", " 50.00%", " 60.00%", " 70.00%", " 80.00%",
           " 90.00%", "100.00%"}},
-        {"weights", false, 3, 2,
+        {"weights",
+         false,
+         3,
+         2,
          {"  3.00", "  2.80", "  2.60", "  2.40", "  2.20", "  2.00", "  1.80", "  1.60", "  1.40", "  1.20",
           "  1.00"}},
         {"equal weights", false, 0.5f, 0, std::vector<std::string>(11, "  0.50")},
@@ -156,9 +162,9 @@ TEST_F(MainWindowViewTest, ZoomCommands) {
         float expectedZoom;
     };
     const Case cases[] = {
-        {nullptr, 4, 307, 5, 0.6f},    {nullptr, 4, 308, 3, 0.4f},   {" 87.50%", 4, 307, 8, 0.9f},
-        {" 87.50%", 4, 308, 7, 0.8f},  {" 80.00%", 4, 308, 7, 0.8f}, {"45", 4, 307, 4, 0.5f},
-        {"45", 6, 308, 3, 0.4f},       {nullptr, 20, 307, -1, 0.4f}, {nullptr, 0, 308, -1, 0.4f},
+        {nullptr, 4, 307, 5, 0.6f},    {nullptr, 4, 308, 3, 0.4f},    {" 87.50%", 4, 307, 8, 0.9f},
+        {" 87.50%", 4, 308, 7, 0.8f},  {" 80.00%", 4, 308, 7, 0.8f},  {"45", 4, 307, 4, 0.5f},
+        {"45", 6, 308, 3, 0.4f},       {nullptr, 20, 307, -1, 0.4f},  {nullptr, 0, 308, -1, 0.4f},
         {"350.00%", 4, 307, -1, 0.4f}, {"350.00%", 4, 308, -1, 0.4f},
     };
     for (const Case& c : cases) {

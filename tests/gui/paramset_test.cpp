@@ -42,7 +42,8 @@ protected:
         ShownMessage shown;
         bool result = false;
         wxTEST_DIALOG(result = params.check(), ExpectMessage(&shown).Optional());
-        if (passed) *passed = result;
+        if (passed)
+            *passed = result;
         EXPECT_EQ(result, shown.text.empty()) << "a box is shown exactly when check fails";
         if (!shown.text.empty()) {
             EXPECT_EQ(shown.caption, "Some errors occured");

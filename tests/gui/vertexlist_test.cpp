@@ -187,7 +187,8 @@ TEST_F(VertexListTest, FileReplacesTheList) {
             wxGetApp().graph = row.networkLoaded ? &network : nullptr;
             const fs::path path = dir.path() / "vertices";
             fs::remove(path);
-            if (row.file) WriteFile(path, row.file);
+            if (row.file)
+                WriteFile(path, row.file);
             Reset(page, {"old"});
             if (row.message) {
                 ShownMessage shown;

@@ -135,8 +135,9 @@ TEST_F(DrawingTest, MemoryContextShowsWhatTheWindowShows) {
     for (const EllipseShape* v : vertices) {
         measure.SetFont(v->GetFont());
         const wxSize extent = measure.GetTextExtent(v->GetText().front());
-        labels.emplace_back(wxRect(wxPoint(wxRound(v->GetX() - extent.x / 2.0), wxRound(v->GetY() - extent.y / 2.0)),
-                                   extent).Inflate(3));
+        labels.emplace_back(
+            wxRect(wxPoint(wxRound(v->GetX() - extent.x / 2.0), wxRound(v->GetY() - extent.y / 2.0)), extent)
+                .Inflate(3));
     }
     EXPECT_LE(differing_pixels(window, memory, 64, labels), 10);
     for (const wxRect& label : labels) {
@@ -149,7 +150,8 @@ TEST_F(DrawingTest, MemoryContextShowsWhatTheWindowShows) {
 
     // A vertex moved off its place shows up: the comparison sees the drawing.
     vertices[2]->Move(200, 200);
-    EXPECT_GT(differing_pixels(window, draw_into_memory(*canvas, CANVAS_WIDTH, CANVAS_HEIGHT), 64, labels), 500);
+    EXPECT_GT(differing_pixels(window, draw_into_memory(*canvas, CANVAS_WIDTH, CANVAS_HEIGHT), 64, labels),
+              500);
 }
 
 TEST_F(DrawingTest, BoundingBoxOfARedrawSpansTheShapes) {
@@ -171,9 +173,7 @@ TEST_F(DrawingTest, BoundingBoxOfARedrawSpansTheShapes) {
 
 TEST_F(DrawingTest, LabelsAtTinyOrZeroSizeAreDrawnAtOnePoint) {
     // trunc(font size x zoom): 6 at 10 % gives 0; a stored size of 0; anything negative.
-    const struct {
-        int requested, drawn;
-    } cases[] = {{0, 1}, {-4, 1}, {1, 1}, {4, 4}, {15, 15}};
+    const struct { int requested, drawn; } cases[] = {{0, 1}, {-4, 1}, {1, 1}, {4, 4}, {15, 15}};
     wxBitmap bitmap(200, 100);
     wxMemoryDC dc(bitmap);
     for (const auto& c : cases) {

@@ -24,7 +24,8 @@ protected:
     void SetUp() override {
         frame = new wxFrame(nullptr, wxID_ANY, "shapes", wxPoint(0, 0), wxDefaultSize);
         frame->SetClientSize(CANVAS_WIDTH, CANVAS_HEIGHT);
-        canvas = new ShapeCanvas(frame, wxID_ANY, wxPoint(0, 0), wxSize(CANVAS_WIDTH, CANVAS_HEIGHT), wxNO_BORDER);
+        canvas = new ShapeCanvas(frame, wxID_ANY, wxPoint(0, 0), wxSize(CANVAS_WIDTH, CANVAS_HEIGHT),
+                                 wxNO_BORDER);
         canvas->SetBackgroundColour(*wxWHITE);
         diagram.SetCanvas(canvas);
         canvas->SetDiagram(&diagram);

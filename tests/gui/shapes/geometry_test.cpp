@@ -18,9 +18,9 @@ TEST_F(GeometryTest, EllipseIsHitInsideOnly) {
         double x, y;
         bool hit;
     } cases[] = {
-        {100, 100, true},  {129.9, 100, true},  {130.1, 100, false}, {100, 117.9, true},
+        {100, 100, true},    {129.9, 100, true}, {130.1, 100, false}, {100, 117.9, true},
         {100, 118.1, false}, {125, 113, false}, // inside the bounding box, outside the ellipse
-        {120, 110, true},  {70.5, 100, true},
+        {120, 110, true},    {70.5, 100, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(e->HitTest(c.x, c.y), c.hit) << "(" << c.x << ", " << c.y << ")";
