@@ -3,7 +3,8 @@
 #include "graph.h"
 #include "graphcanvas.h"
 #include "guiApp.h"
-#include "guiFrm.h"
+#include "canvashost.h"
+#include "nametext.h"
 
 #include <wx/textctrl.h>
 
@@ -14,13 +15,7 @@
 
 namespace {
 
-wxString NameOf(const Graph& graph, unsigned vertex) {
-    const std::string& name = graph.vertex_name(vertex);
-    wxString s = wxString::FromUTF8(name);
-    if (s.empty() && !name.empty())
-        s = wxString(name.c_str(), wxConvISO8859_1);
-    return s;
-}
+wxString NameOf(const Graph& graph, unsigned vertex) { return NameToText(graph.vertex_name(vertex)); }
 
 // Takes one element equal to `value` out of `positions`; false when there is none.
 bool EraseOne(std::multiset<int>& positions, int value) {
@@ -91,10 +86,8 @@ void CanvasEvtHandler::OnLeftClick(double, double, int, int) {
         status = "Vertex: " + name;
     }
 
-    if (guiFrm* frame = MainWindowOf(canvas)) {
-        frame->edt_NodeEdgeInfo->SetValue(information);
-        frame->SetStatusText(status, 0);
-    }
+    if (CanvasHost* host = MainWindowOf(canvas))
+        host->ShowInformation(information, status);
 }
 
 void CanvasEvtHandler::OnBeginDragLeft(double x, double y, int keys, int attachment) {

@@ -3,7 +3,9 @@
 #include "evthandler.h"
 #include "graph.h"
 #include "guiApp.h"
-#include "guiFrm.h"
+#include "canvashost.h"
+#include "chosenpath.h"
+#include "nametext.h"
 
 #include <wx/bitmap.h>
 #include <wx/combobox.h>
@@ -38,16 +40,6 @@ int Whole(double coordinate) { return static_cast<int>(std::lround(coordinate));
 // The vertex id a node was named with ("%5u": leading blanks, then the decimal id).
 unsigned NodeId(Agnode_t* node) { return static_cast<unsigned>(std::strtoul(agnameof(node), nullptr, 10)); }
 
-// Text from Graphviz or the network: UTF-8 where it is, byte for byte otherwise, so that a name always shows.
-wxString FromBytes(const char* text) {
-    if (!text)
-        return wxString();
-    wxString s = wxString::FromUTF8(text);
-    if (s.empty() && *text)
-        s = wxString(text, wxConvISO8859_1);
-    return s;
-}
-
 // An edge's value on the colour scale, kept inside [0, 1]: a weight beyond the network's range, or a pair
 // that is not an edge (+inf), must not reach the scale's integer conversion. NaN counts as 0.
 double ClampColourValue(double v) {
@@ -74,11 +66,11 @@ wxEND_EVENT_TABLE()
 
 GraphDiagram::~GraphDiagram() = default;
 
-guiFrm* MainWindowOf(const wxWindow* canvas) {
+CanvasHost* MainWindowOf(const wxWindow* canvas) {
     wxWindow* top = canvas ? wxGetTopLevelParent(const_cast<wxWindow*>(canvas)) : nullptr;
-    if (auto* frame = dynamic_cast<guiFrm*>(top))
-        return frame;
-    return wxGetApp().frame;
+    if (auto* host = dynamic_cast<CanvasHost*>(top))
+        return host;
+    return dynamic_cast<CanvasHost*>(wxGetApp().GetTopWindow());
 }
 
 GraphCanvas::GraphCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
@@ -151,7 +143,7 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
         const bool onPath = colour && std::string(colour) == "red";
         ellipse->SetBrush(wxBrush(onPath ? app.colorSelV : app.colorDeSelV, wxBRUSHSTYLE_SOLID));
         ellipse->SetFontSize(points);
-        h->label = FromBytes(agget(node, const_cast<char*>("label")));
+        h->label = NameToText(agget(node, const_cast<char*>("label")));
         ellipse->AddText(h->label);
 
         const float x = mapX(Whole(ND_coord(node).x));
@@ -304,8 +296,8 @@ void GraphCanvas::ZoomFit() {
               static_cast<int>(((minY + maxY) / 2 - client.y / 2) * 0.5), false);
     Zoom(z);
 
-    if (guiFrm* frame = MainWindowOf(this))
-        frame->cbx_Zoom->SetValue(wxString::Format("%6.2f%%", diagram->zoom * 100.0));
+    if (CanvasHost* host = MainWindowOf(this))
+        host->SetZoomText(wxString::Format("%6.2f%%", diagram->zoom * 100.0));
 }
 
 void GraphCanvas::OnSize(wxSizeEvent& event) {

@@ -3,6 +3,7 @@
 #include "debug.h"
 #include "graph.h"
 #include "graphcanvas.h"
+#include "chosenpath.h"
 #include "guiApp.h"
 #include "loadNetFrm.h"
 #include "paramset.h"
@@ -239,6 +240,13 @@ guiFrm::guiFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
 }
 
 guiFrm::~guiFrm() = default;
+
+void guiFrm::SetZoomText(const wxString& text) { cbx_Zoom->SetValue(text); }
+
+void guiFrm::ShowInformation(const wxString& information, const wxString& status) {
+    edt_NodeEdgeInfo->SetValue(information);
+    SetStatusText(status, 0);
+}
 
 void guiFrm::ManageWindow() {
     GetSizer()->Fit(this);
@@ -547,12 +555,6 @@ void guiFrm::EnableParameters(bool enable) {
     };
     for (wxWindow* control : controls)
         control->Enable(enable);
-}
-
-wxString ChosenPath(const wxFileDialog& dialog) {
-    if (dialog.GetFilename().empty())
-        return dialog.GetPath();
-    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
 }
 
 // Leaving the program. Stopping a running search comes with them. The column dialog has no parent, so

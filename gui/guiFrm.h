@@ -2,6 +2,8 @@
 // menus, the toolbar with the zoom box and the status bar.
 #pragma once
 
+#include "canvashost.h"
+
 #include <wx/frame.h>
 #include <wx/notebook.h>
 
@@ -29,12 +31,15 @@ class wxStatusBar;
 class wxTextCtrl;
 class wxToolBar;
 
-class guiFrm : public wxFrame {
+class guiFrm : public wxFrame, public CanvasHost {
 public:
     // Builds the whole window; it is shown by the caller.
     guiFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
            long style);
     ~guiFrm() override;
+
+    void SetZoomText(const wxString& text) override;
+    void ShowInformation(const wxString& information, const wxString& status) override;
 
     // Fits the frame to its sizer, makes that its minimum size, centres it, clears the icon and puts the
     // sashes back to their opening positions.
@@ -165,7 +170,3 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
-
-// The full path chosen in a file dialog, joined from its directory and file name: the toolkit's own
-// GetPath() can come back empty on GTK when the choice was made for the dialog rather than by a click.
-wxString ChosenPath(const wxFileDialog& dialog);

@@ -1,6 +1,7 @@
 // The network view in the main window: the legend's labels for the selected graph tab, the zoom, fit,
 // redraw, export and print commands, and a drawn neighbourhood of the real network.
 #include "gui_testing.h"
+#include "real_data.h"
 #include "view_testing.h"
 
 #include "evthandler.h"
@@ -192,9 +193,9 @@ TEST_F(MainWindowViewTest, ZoomCommands) {
 // A neighbourhood of the real network in the program's own main window: drawn, fitted, a vertex clicked,
 // then exported as a picture. The screenshots are looked at.
 TEST(RealNetwork, DrawnNeighbourhood) {
-    std::ifstream file(std::filesystem::path(LOMBIX_SOURCE_DIR) / "../shared/data/yeast-krogan.txt");
-    if (!file)
-        GTEST_SKIP() << "the real network is not available";
+    const auto networkFile = RealDataFile("yeast-krogan.txt");
+    SKIP_WITHOUT_REAL_DATA(networkFile);
+    std::ifstream file(networkFile);
     Graph network(file, false);
     std::vector<unsigned> path;
     for (const char* name : {"yor061w", "yor039w", "yil035c", "ylr418c", "yor123c", "yol145c"}) {
@@ -243,7 +244,7 @@ TEST(RealNetwork, DrawnNeighbourhood) {
     const std::filesystem::path picture = std::filesystem::path(LOMBIX_SCREENSHOT_DIR) / "exported.png";
     std::filesystem::remove(picture);
     tab.canvas->exportDialog->SetFilterIndex(1);
-    wxTEST_DIALOG(tab.canvas->ExportGraph(), wxExpectModal<wxFileDialog>(picture.string()));
+    wxTEST_DIALOG(tab.canvas->ExportGraph(), ExpectFileChoice(picture.string()));
     EXPECT_TRUE(std::filesystem::exists(picture));
     tabOwner.reset();
     frm->ntbParameters->SetSelection(0);

@@ -192,7 +192,7 @@ TEST_F(VertexListTest, FileReplacesTheList) {
             Reset(page, {"old"});
             if (row.message) {
                 ShownMessage shown;
-                wxTEST_DIALOG(Click(page.fileId), wxExpectModal<wxFileDialog>(path.string()),
+                wxTEST_DIALOG(Click(page.fileId), ExpectFileChoice(path.string()),
                               ExpectMessage(&shown, row.answer));
                 std::string expected = row.message;
                 if (const size_t at = expected.find("PATH"); at != std::string::npos)
@@ -201,7 +201,7 @@ TEST_F(VertexListTest, FileReplacesTheList) {
                 EXPECT_EQ(shown.caption, row.caption);
                 EXPECT_EQ(shown.style, row.style);
             } else {
-                wxTEST_DIALOG(Click(page.fileId), wxExpectModal<wxFileDialog>(path.string()));
+                wxTEST_DIALOG(Click(page.fileId), ExpectFileChoice(path.string()));
             }
             EXPECT_EQ(Rows(page), row.after);
             EXPECT_TRUE(page.some->GetValue());
