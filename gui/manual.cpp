@@ -24,8 +24,11 @@ wxString wxFindAppPath(const wxString& programPath, const wxString& workingDirec
     if (!candidate.EndsWith(wxFILE_SEP_PATH))
         candidate += wxFILE_SEP_PATH;
     candidate += programPath;
-    if (wxFileExists(candidate))
-        return wxPathOnly(candidate);
+    if (wxFileExists(candidate)) {
+        wxFileName program(candidate);
+        program.Normalize(wxPATH_NORM_DOTS);
+        return program.GetPath();
+    }
 
     wxPathList searchPath;
     searchPath.AddEnvList("PATH");
