@@ -108,7 +108,7 @@ enum {
 
 const char* const ABOUT_TEXT = "Lombix Interaction Search 1.0\nApril 15, 2007\n\n"
                                "Written by the LOMBIX project.\n"
-                               "Questions and problem reports: see the project's README.";
+                               "Questions and problem reports: see \"Getting in touch\" in the README.";
 
 // Sash positions the window opens with: the parameter pane's width, and the result pane's height
 // counted from the bottom edge.
