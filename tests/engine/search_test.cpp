@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -338,6 +342,50 @@ TEST(SearchTest, SameInputSameResultWhateverTheProcessDrawsMeanwhile) {
         EXPECT_EQ(x->path, y->path);
         EXPECT_EQ(x->weight, y->weight);
     }
+}
+
+// The address space the process has mapped now, in bytes.
+std::size_t address_space_in_use() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// A fixed search on a complete network: one pre-heating trial with k colours finds paths, then the
+// final trial with 31 colours would grow far beyond the address space left to it. The system's refusal
+// used to end the process with an uncaught std::bad_alloc.
+TEST(SearchDeathTest, ARefusedAllocationEndsTheSearchWithThePathsFoundSoFar) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::mt19937 rng(11);
+    std::vector<EdgeSpec> edges;
+    for (unsigned u = 0; u < 60; ++u)
+        for (unsigned v = u + 1; v < 60; ++v)
+            edges.push_back({u, v, float(1 + testnet::below(rng, 100))});
+    Problem P = make_problem(make_network(60, edges), all_bits(60), all_bits(60), 8);
+    P.auto_preheat = false;
+    P.preheat_rounds = 1;
+    P.color_fallback = false;
+    P.num_colors = 31;
+    P.trials_from_probability = false;
+    P.num_trials = 1;
+    EXPECT_EXIT(
+        {
+            rlimit limit;
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = address_space_in_use() + (std::size_t(32) << 20);
+            setrlimit(RLIMIT_AS, &limit);
+            RecordingMonitor monitor;
+            const SearchResult result = lightest_path(P, 100000, 7, Bounds::DYNPROG, 2, monitor, 0xffffffffu);
+            const bool as_expected = result.outcome == SearchOutcome::OUT_OF_MEMORY &&
+                                     result.preheat_trials == 1 && !result.paths.entries.empty() &&
+                                     monitor.texts.back() == final_text(1, 1);
+            std::exit(as_expected ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^error: out of memory\n$");
 }
 
 } // namespace
