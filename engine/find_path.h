@@ -36,6 +36,10 @@ struct Problem {
     unsigned num_colors = 0;
 };
 
+// The most vertices a network may have for the application to search it: plain paths hold vertex ids,
+// which must stay below the path set's mark of a skipped query position.
+inline constexpr unsigned MAX_SEARCH_VERTICES = 32766;
+
 // The largest combined memory-pool use that any trial has measured; never reset.
 extern unsigned peak_mem_usage;
 
