@@ -26,7 +26,9 @@ public:
     Graph() = default;
 
     // Reads a network file from `in` to its end (see `NetworkReaderHost` for the column settings and the
-    // error report). `weights_given` false: the value column holds probabilities p, stored as -ln p;
+    // error report), line by line as LineReader splits it. A line with too few fields, or whose value
+    // field has no leading number, is a syntax error. `weights_given` false: the value column holds
+    // probabilities p, stored as -ln p;
     // true: it holds weights, stored unchanged. Linear in the file size up to the name lookups.
     Graph(std::istream& in, bool weights_given);
 
