@@ -56,47 +56,22 @@ protected:
     }
 };
 
-// A graph tab made by hand, as the tab commands make it.
-struct GraphTab {
-    explicit GraphTab(guiFrm* frame) : frame(frame) {
-        auto* panel = new wxPanel(frame->ntbGraphs, wxID_ANY);
-        panel->SetSizer(new wxBoxSizer(wxHORIZONTAL));
-        canvas = GraphCanvas::CreateCanvas(nullptr, panel);
-        panel->GetSizer()->Add(canvas, 1, wxEXPAND | wxALL, 0);
-        frame->graphCanvases.push_back(canvas);
-        diagram = new GraphDiagram;
-        frame->graphDiagrams.push_back(diagram);
-        diagram->SetCanvas(canvas);
-        canvas->SetDiagram(diagram);
-        frame->ntbGraphs->AddPage(panel, "Graph 1", true);
-    }
-    ~GraphTab() {
-        frame->graphDiagrams.pop_back();
-        frame->graphCanvases.pop_back();
-        delete diagram;
-        frame->ntbGraphs->DeletePage(frame->ntbGraphs->GetPageCount() - 1);
-    }
-    GraphTab(const GraphTab&) = delete;
-    GraphTab& operator=(const GraphTab&) = delete;
-
-    guiFrm* frame;
-    GraphCanvas* canvas;
-    GraphDiagram* diagram;
-};
-
 // A fit that zooms beyond the last item leaves Zoom In and Zoom Out nothing to choose; choosing an item
 // in the box zooms to it again.
 TEST_F(CommandsTest, ZoomBoxAfterAFitBeyondTheItems) {
-    GraphTab tab(frm);
-    ASSERT_TRUE(PumpUntil([&] { return tab.canvas->GetSize().x > 200; }));
+    Command(302); // Add Graph Tab
+    ASSERT_EQ(frm->graphCanvases.size(), 1u);
+    GraphCanvas* canvas = frm->graphCanvases[0];
+    GraphDiagram* diagram = frm->graphDiagrams[0].get();
+    ASSERT_TRUE(PumpUntil([&] { return canvas->GetSize().x > 200; }));
     Graph network = NetworkFrom("A B 0.9\n");
-    Agraph_t* layout = tab.diagram->content.ComputeLayout(network, {0, 1}, {0, 0, 0});
-    tab.diagram->modIsQLV = true;
-    tab.canvas->DrawGraph(layout, &network);
+    Agraph_t* layout = diagram->content.ComputeLayout(network, {0, 1}, {0, 0, 0});
+    diagram->modIsQLV = true;
+    canvas->DrawGraph(layout, &network);
     ReleaseLayout(layout);
 
     Command(306); // Zoom fit
-    const float fitted = tab.diagram->zoom;
+    const float fitted = diagram->zoom;
     ASSERT_GT(fitted, 2.2f) << "two vertices fill the tab only when enlarged";
     const wxString text = frm->cbx_Zoom->GetValue();
     EXPECT_EQ(text, wxString::Format("%6.2f%%", fitted * 100.0));
@@ -105,14 +80,14 @@ TEST_F(CommandsTest, ZoomBoxAfterAFitBeyondTheItems) {
         Command(command);
         EXPECT_EQ(frm->cbx_Zoom->GetValue(), text) << command;
         EXPECT_EQ(frm->cbx_Zoom->GetSelection(), selection) << command;
-        EXPECT_FLOAT_EQ(tab.diagram->zoom, fitted) << command;
+        EXPECT_FLOAT_EQ(diagram->zoom, fitted) << command;
     }
 
     frm->cbx_Zoom->SetSelection(4);
     wxCommandEvent choose(wxEVT_COMBOBOX, 309);
     choose.SetEventObject(frm->cbx_Zoom);
     frm->GetEventHandler()->ProcessEvent(choose);
-    EXPECT_FLOAT_EQ(tab.diagram->zoom, 0.5f);
+    EXPECT_FLOAT_EQ(diagram->zoom, 0.5f);
     EXPECT_EQ(Utf8(frm->cbx_Zoom->GetValue()), "50%");
 }
 

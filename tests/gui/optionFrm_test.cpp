@@ -50,8 +50,8 @@ protected:
         if (!colour_.IsOk())
             return wxID_CANCEL;
         // GTK's dialog reads the chosen colour back from its colour selection widget after the modal
-        // part, so the choice goes there. GTK is reached through the running process: its headers are
-        // not among the build's dependencies.
+        // part, so the choice goes there. That widget's calls are reached through the running process:
+        // GTK declares them deprecated, which would break the warning-free build.
         dialog->GetColourData().SetColour(colour_);
         struct Rgba {
             double red, green, blue, alpha;
