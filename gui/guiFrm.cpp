@@ -763,8 +763,24 @@ void guiFrm::OnAbout(wxCommandEvent&) {}
 void guiFrm::OnMenuOptions(wxCommandEvent&) {}
 void guiFrm::OnMenuSplitLR(wxCommandEvent&) {}
 void guiFrm::OnMenuSplitTB(wxCommandEvent&) {}
-void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {}
-void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {}
+void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {
+    const int s = ntbResults->GetSelection();
+    if (s >= 0 && static_cast<std::size_t>(s) < resultLists.size())
+        resultLists[s]->SaveList();
+}
+
+// The list is loaded into a tab of its own, which goes again when nothing was loaded; its number is not
+// given back.
+void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {
+    AddResListTab(ntbResults);
+    const int s = ntbResults->GetSelection();
+    if (s < 0 || static_cast<std::size_t>(s) >= resultLists.size())
+        return;
+    if (resultLists[s]->LoadList())
+        return;
+    wxCommandEvent none;
+    OnBtnDelResultTabClick(none);
+}
 void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {}
 
 namespace {
