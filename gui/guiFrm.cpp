@@ -800,9 +800,26 @@ void guiFrm::OnAbout(wxCommandEvent&) {
     wxMessageBox(ABOUT_TEXT, "About LOMBIX", wxOK | wxICON_INFORMATION, this);
 }
 
+void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {
+    const int s = ntbResults->GetSelection();
+    if (s >= 0 && static_cast<std::size_t>(s) < resultLists.size())
+        resultLists[s]->SaveList();
+}
+
+// The list is loaded into a tab of its own, which goes again when nothing was loaded; its number is not
+// given back.
+void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {
+    AddResListTab(ntbResults);
+    const int s = ntbResults->GetSelection();
+    if (s < 0 || static_cast<std::size_t>(s) >= resultLists.size())
+        return;
+    if (resultLists[s]->LoadList())
+        return;
+    wxCommandEvent none;
+    OnBtnDelResultTabClick(none);
+}
+
 // The handlers below are bound now and filled in with the commands they serve.
-void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {}
-void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {}
 void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {}
 
 namespace {
