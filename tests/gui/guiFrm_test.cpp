@@ -668,10 +668,15 @@ TEST_F(ShownMainWindowTest, OpensWithItsSashPositions) {
     EXPECT_GE(frm->splitterLR->GetSashPosition(), 300);
     EXPECT_EQ(frm->paramPanel->GetSize().x, frm->splitterLR->GetSashPosition());
     std::set<int> tabsFound;
-    for (int y = 2; y < 40; y += 4)
-        for (int x = 0; x < frm->ntbSettings->GetSize().x; x += 2)
-            tabsFound.insert(frm->ntbSettings->HitTest(wxPoint(x, y)));
-    tabsFound.erase(wxNOT_FOUND);
+    // GTK lays the tab row out when it draws it, which a busy machine may do late.
+    PumpUntil([&] {
+        tabsFound.clear();
+        for (int y = 2; y < 40; y += 4)
+            for (int x = 0; x < frm->ntbSettings->GetSize().x; x += 2)
+                tabsFound.insert(frm->ntbSettings->HitTest(wxPoint(x, y)));
+        tabsFound.erase(wxNOT_FOUND);
+        return tabsFound.size() == frm->ntbSettings->GetPageCount();
+    });
     EXPECT_EQ(tabsFound.size(), frm->ntbSettings->GetPageCount());
     EXPECT_EQ(frm->splitterTB->GetSashPosition(), frm->splitterTB->GetSize().y - 150);
     EXPECT_EQ(frm->resultPanel->GetSize().y, 150 - frm->splitterTB->GetSashSize());
