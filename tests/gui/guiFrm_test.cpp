@@ -667,17 +667,17 @@ protected:
 TEST_F(ShownMainWindowTest, OpensWithItsSashPositions) {
     EXPECT_GE(frm->splitterLR->GetSashPosition(), 300);
     EXPECT_EQ(frm->paramPanel->GetSize().x, frm->splitterLR->GetSashPosition());
-    std::set<int> tabsFound;
-    // GTK lays the tab row out when it draws it, which a busy machine may do late.
-    PumpUntil([&] {
-        tabsFound.clear();
+    const auto tabsFound = [&] {
+        std::set<int> found;
         for (int y = 2; y < 40; y += 4)
             for (int x = 0; x < frm->ntbSettings->GetSize().x; x += 2)
-                tabsFound.insert(frm->ntbSettings->HitTest(wxPoint(x, y)));
-        tabsFound.erase(wxNOT_FOUND);
-        return tabsFound.size() == frm->ntbSettings->GetPageCount();
-    });
-    EXPECT_EQ(tabsFound.size(), frm->ntbSettings->GetPageCount());
+                found.insert(frm->ntbSettings->HitTest(wxPoint(x, y)));
+        found.erase(wxNOT_FOUND);
+        return found.size();
+    };
+    // The pane is widened once GTK has given the notebooks their real sizes, which a busy display does late.
+    EXPECT_TRUE(PumpUntil([&] { return tabsFound() == frm->ntbSettings->GetPageCount(); }))
+        << tabsFound() << " of " << frm->ntbSettings->GetPageCount() << " tabs show";
     EXPECT_EQ(frm->splitterTB->GetSashPosition(), frm->splitterTB->GetSize().y - 150);
     EXPECT_EQ(frm->resultPanel->GetSize().y, 150 - frm->splitterTB->GetSashSize());
 }
