@@ -800,10 +800,6 @@ void guiFrm::OnAbout(wxCommandEvent&) {
     wxMessageBox(ABOUT_TEXT, "About LOMBIX", wxOK | wxICON_INFORMATION, this);
 }
 
-<<<<<<< HEAD
-=======
-// The handlers below are bound now and filled in with the commands they serve.
->>>>>>> main
 void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {
     const int s = ntbResults->GetSelection();
     if (s >= 0 && static_cast<std::size_t>(s) < resultLists.size())
@@ -822,11 +818,8 @@ void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {
     wxCommandEvent none;
     OnBtnDelResultTabClick(none);
 }
-<<<<<<< HEAD
 
 // The handlers below are bound now and filled in with the commands they serve.
-=======
->>>>>>> main
 void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {}
 
 namespace {
