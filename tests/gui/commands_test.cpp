@@ -377,7 +377,8 @@ TEST_F(LeavingDuringASearch, NoKeepsTheSearch) {
                 << "the search goes on";
         }
         Click(1030); // Stop
-        EXPECT_EQ(frm->searchState, 0);
+        EXPECT_TRUE(PumpUntil([&] { return frm->searchState == 0; }, 30000)) << "Stop ends the search";
+        EXPECT_EQ(Utf8(frm->GetStatusBar()->GetStatusText(1)), "Aborted");
     }
 }
 

@@ -22,6 +22,7 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
+#include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -221,7 +222,13 @@ TEST_F(Walkthrough, TheWholeRoad) {
     ASSERT_NE(SelectedDiagram(), nullptr);
     EXPECT_EQ(SelectedDiagram()->content.selectedPaths.size(), 1u);
 
-    // A vertex clicked, for the manual's pictures.
+    // The best path drawn with the ticked one, and a vertex clicked, for the manual's pictures.
+    ClickRow(list, 0);
+    list->SelectRow(0);
+    EXPECT_EQ(list->lastRow, 0);
+    frm->splitterTB->SetSashPosition(frm->splitterTB->GetSize().y - 240, true);
+    PumpEvents(200);
+    Command(306); // Zoom fit
     frm->ntbParameters->SetSelection(1);
     std::vector<EllipseShape*> vertices = Vertices();
     ASSERT_FALSE(vertices.empty());
