@@ -30,6 +30,8 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -276,7 +278,35 @@ void guiFrm::ManageWindow() {
     Centre(wxBOTH);
     SetIcon(wxNullIcon);
     splitterTB->SetSashPosition(SASH_TB, true);
-    splitterLR->SetSashPosition(SASH_LR, true);
+    splitterLR->SetSashPosition(std::max(SASH_LR, ParameterPaneWidth()), true);
+    ntbSettings->GetParent()->Bind(wxEVT_SIZE, &guiFrm::WidenParameterPaneOnce, this);
+}
+
+// GTK's tabs are wider than the old toolkit's: at the classic 300 pixels the vertex pages' tabs hide
+// behind scroll arrows. The pane is made as wide as the tab row of the vertex notebook needs, measured with
+// GTK's tab scrolling off, plus what the pane puts around that notebook. That border is known only once
+// GTK has given the notebooks their real sizes, so the width is first estimated from the sizers and set
+// again when the shown pane first gets its size.
+int guiFrm::ParameterPaneWidth() const {
+    GtkNotebook* tabs = GTK_NOTEBOOK(ntbSettings->GetHandle());
+    const gboolean scrollable = gtk_notebook_get_scrollable(tabs);
+    gtk_notebook_set_scrollable(tabs, FALSE);
+    gint minimum = 0;
+    gint natural = 0;
+    gtk_widget_get_preferred_width(GTK_WIDGET(tabs), &minimum, &natural);
+    gtk_notebook_set_scrollable(tabs, scrollable);
+    const int around = paramPanel->GetSize().x - ntbSettings->GetSize().x;
+    return minimum + std::max(around, 0);
+}
+
+void guiFrm::WidenParameterPaneOnce(wxSizeEvent& event) {
+    event.Skip();
+    if (!ntbSettings->IsShownOnScreen() || ntbSettings->GetSize().x <= 1)
+        return;
+    ntbSettings->GetParent()->Unbind(wxEVT_SIZE, &guiFrm::WidenParameterPaneOnce, this);
+    const int width = ParameterPaneWidth();
+    if (splitterLR->IsSplit() && splitterLR->GetSashPosition() < width)
+        CallAfter([this, width] { splitterLR->SetSashPosition(width, true); });
 }
 
 void guiFrm::CreateControls() {
@@ -633,6 +663,9 @@ void guiFrm::OnBtnLoadGraphClick(wxCommandEvent&) {
     app.graph = network.get();
     app.networks.push_back(std::move(network));
     edt_GraphFile->SetValue(path);
+    // The file name is the part that tells networks apart: show the end of a long path.
+    edt_GraphFile->SetInsertionPointEnd();
+    edt_GraphFile->ShowPosition(edt_GraphFile->GetLastPosition());
     btn_SearchPaths->Enable();
     EnableParameters(true);
 }
@@ -864,8 +897,24 @@ void guiFrm::OnAbout(wxCommandEvent&) {}
 void guiFrm::OnMenuOptions(wxCommandEvent&) {}
 void guiFrm::OnMenuSplitLR(wxCommandEvent&) {}
 void guiFrm::OnMenuSplitTB(wxCommandEvent&) {}
-void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {}
-void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {}
+void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {
+    const int s = ntbResults->GetSelection();
+    if (s >= 0 && static_cast<std::size_t>(s) < resultLists.size())
+        resultLists[s]->SaveList();
+}
+
+// The list is loaded into a tab of its own, which goes again when nothing was loaded; its number is not
+// given back.
+void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {
+    AddResListTab(ntbResults);
+    const int s = ntbResults->GetSelection();
+    if (s < 0 || static_cast<std::size_t>(s) >= resultLists.size())
+        return;
+    if (resultLists[s]->LoadList())
+        return;
+    wxCommandEvent none;
+    OnBtnDelResultTabClick(none);
+}
 
 namespace {
 

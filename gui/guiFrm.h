@@ -192,6 +192,8 @@ private:
     void CreateMainPage(wxWindow* page);
     struct VertexPage;
     void CreateVertexPage(wxWindow* page, const VertexPage& ids);
+    int ParameterPaneWidth() const;
+    void WidenParameterPaneOnce(wxSizeEvent& event);
     void CreateInformationPage(wxWindow* page);
     void CreateToolBar();
     void CreateMenu();

@@ -51,6 +51,16 @@ public:
     // The three parameter columns of row i = "%u", "%u" and "%f" of values[i]; likewise.
     void SetParams(const std::vector<PathParam>& values);
 
+    // Asks for a file and writes the list as a ".rsl" file or, with the ".csv" filter, its export; a
+    // dialog's Cancel, a list without a result or a file that cannot be created write nothing.
+    // O(rows x path length).
+    void SaveList();
+    // Asks for a ".rsl" file and fills this new, empty list from it: re-reads its network with the current
+    // column settings (asking for the network's new place when it is gone), opens a graph tab for it and
+    // builds the grid with the file's ticks and parameters. False when nothing was loaded (cancelled, or
+    // after its message); the caller then removes the list's tab.
+    bool LoadList();
+
     // The row's parameters as its cells give them, the threshold converted to a probability in both
     // modes. Texts that are not numbers count as 0.
     PathParam RowParam(int row) const;
