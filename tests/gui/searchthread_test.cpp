@@ -485,6 +485,11 @@ TEST_F(CloseTest, ExitDuringASearchAndCloseWhileIdle) {
 // Many quick cycles: whatever state each command meets (running, paused, in the hand-over, ended), none
 // hangs, crashes or leaves a thread behind.
 TEST_F(CloseTest, StressSearchPauseResumeStopAndClose) {
+#ifndef __SANITIZE_ADDRESS__
+    // Minutes of cycles, run where they find the most: in the sanitizer build, which sees a use after
+    // free or a race on the window as well as a hang.
+    GTEST_SKIP() << "run in the sanitizer build";
+#endif
     Load(Chain(12));
     Parameters(5, 5);
     for (int cycle = 0; cycle < 200; ++cycle) {
