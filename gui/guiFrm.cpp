@@ -934,7 +934,6 @@ void guiFrm::OnAbout(wxCommandEvent&) {
     wxMessageBox(ABOUT_TEXT, "About LOMBIX", wxOK | wxICON_INFORMATION, this);
 }
 
-// The handlers below are bound now and filled in with the commands they serve.
 void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {
     const int s = ntbResults->GetSelection();
     if (s >= 0 && static_cast<std::size_t>(s) < resultLists.size())

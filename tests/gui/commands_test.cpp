@@ -272,3 +272,34 @@ TEST_F(CommandsTest, About) {
 }
 
 } // namespace
+
+namespace {
+
+bool IsTopLevel(const wxWindow* window) {
+    for (const wxWindow* w : wxTopLevelWindows)
+        if (w == window)
+            return true;
+    return false;
+}
+
+// With no search, File › Exit and the close box ask nothing (any dialog would fail the test) and take the
+// main window and its column dialog, which has no parent, along.
+TEST(Leaving, WithoutASearchAsksNothing) {
+    for (const bool exit : {true, false}) {
+        SCOPED_TRACE(exit ? "File › Exit" : "close box");
+        guiFrm* frm = NewMainWindow();
+        frm->Show();
+        PumpEvents(50);
+        wxWindow* columns = frm->loadNetDialog;
+        ASSERT_TRUE(IsTopLevel(columns));
+        if (exit) {
+            wxCommandEvent command(wxEVT_MENU, wxID_EXIT);
+            frm->GetEventHandler()->ProcessEvent(command);
+        } else {
+            EXPECT_TRUE(frm->Close());
+        }
+        EXPECT_TRUE(PumpUntil([&] { return !IsTopLevel(frm) && !IsTopLevel(columns); }));
+    }
+}
+
+} // namespace
