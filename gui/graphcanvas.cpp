@@ -110,6 +110,13 @@ bool GraphCanvas::IsLayingOut() const { return LayoutWorker::IsPending(this); }
 void GraphCanvas::ShowBusy() {
     if (!IsLayingOut())
         return;
+    // The drawing of the row shown before goes now, as it would before any layout: a stale drawing
+    // would be taken for the new one, and repainting a dense one holds the window up.
+    if (GraphDiagram* diagram = GetGraphDiagram()) {
+        diagram->DeleteAllShapes();
+        diagram->xPos.clear();
+        diagram->yPos.clear();
+    }
     SetNotice(busyText);
     SetCursor(wxCursor(wxCURSOR_WATCH));
 }

@@ -222,6 +222,8 @@ TEST_F(LayoutWorkerTest, WindowKeepsHandlingEventsDuringALongLayout) {
     std::vector<Clock::time_point> ticks;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ticks.push_back(Clock::now()); });
 
+    view.Show(network, {8, 9}, PATH_ONLY); // a drawing of another row, which the notice replaces
+    ASSERT_FALSE(view.Vertices().empty());
     int arrivals = 0;
     const Clock::time_point requested = Clock::now();
     ShowOffThread(view, network, DENSE_PATH, ONE_HOP, &arrivals);
@@ -250,6 +252,7 @@ TEST_F(LayoutWorkerTest, WindowKeepsHandlingEventsDuringALongLayout) {
     EXPECT_EQ(notice.utf8_string(), "Laying out " + std::to_string(input.VertexCount()) + " vertices and " +
                                         std::to_string(input.EdgeCount()) + " edges\u2026");
     EXPECT_EQ(input.VertexCount(), 32u);
+    EXPECT_EQ(view.diagram->GetCount(), 0u) << "the old drawing stays";
     EXPECT_EQ(view.canvas->GetCursor().GetCursor(), wxCursor(wxCURSOR_WATCH).GetCursor());
     SaveScreenshot(view.frame, "layout-busy.png");
     ASSERT_TRUE(WaitForLayout(view));
