@@ -35,7 +35,7 @@ double MillisecondsSince(Clock::time_point t) {
 // A near-complete network of `n` vertices "D0", "D1", ...: every pair linked with probability `density`
 // (the path D0 - D1 - ... - D7 always), interaction probabilities between 0.3 and 0.99. Like the protein
 // complexes of the bootstrap network, where "dot" takes minutes on 50 vertices; 32 vertices take it
-// one to two seconds, 40 about ten.
+// one to two seconds, 34 two to five, 40 about ten.
 Graph DenseNetwork(unsigned n, double density = 0.9) {
     std::mt19937 random(16);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -211,7 +211,7 @@ TEST_F(LayoutWorkerTest, RunLayoutReadsWhatTheDrawingReads) {
 // drawing's arrival.
 TEST_F(LayoutWorkerTest, WindowKeepsHandlingEventsDuringALongLayout) {
     ScopedWorkingDirectory cwd;
-    Graph network = DenseNetwork(32);
+    Graph network = DenseNetwork(34);
     ViewWindow view(700, 500);
     int paints = 0;
     view.canvas->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
@@ -251,7 +251,7 @@ TEST_F(LayoutWorkerTest, WindowKeepsHandlingEventsDuringALongLayout) {
     const wxString notice = view.canvas->GetNotice();
     EXPECT_EQ(notice.utf8_string(), "Laying out " + std::to_string(input.VertexCount()) + " vertices and " +
                                         std::to_string(input.EdgeCount()) + " edges\u2026");
-    EXPECT_EQ(input.VertexCount(), 32u);
+    EXPECT_EQ(input.VertexCount(), 34u);
     EXPECT_EQ(view.diagram->GetCount(), 0u) << "the old drawing stays";
     EXPECT_EQ(view.canvas->GetCursor().GetCursor(), wxCursor(wxCURSOR_WATCH).GetCursor());
     SaveScreenshot(view.frame, "layout-busy.png");
@@ -260,7 +260,7 @@ TEST_F(LayoutWorkerTest, WindowKeepsHandlingEventsDuringALongLayout) {
     EXPECT_TRUE(view.canvas->GetNotice().empty());
     EXPECT_EQ(view.canvas->GetCursor().GetCursor(), wxCursor(wxCURSOR_HAND).GetCursor());
     EXPECT_NE(wxCursor(wxCURSOR_HAND).GetCursor(), wxCursor(wxCURSOR_WATCH).GetCursor());
-    EXPECT_EQ(view.Vertices().size(), 32u);
+    EXPECT_EQ(view.Vertices().size(), 34u);
 }
 
 // A small layout, the common case, never shows the notice.
