@@ -107,6 +107,32 @@ void GraphCanvas::RequestLayout(LayoutInput input, std::function<void(LayoutResu
 
 bool GraphCanvas::IsLayingOut() const { return LayoutWorker::IsPending(this); }
 
+void GraphCanvas::ShowPath(Graph* network, const std::vector<unsigned>& path, PathParam param, bool modIsQLV,
+                           float minWeight, float maxWeight, std::function<void()> shown) {
+    GraphDiagram* diagram = GetGraphDiagram();
+    if (!diagram || !network)
+        return;
+    LayoutInput input = diagram->content.PrepareLayout(*network, path, param);
+    RequestLayout(std::move(input), [this, network, modIsQLV, minWeight, maxWeight,
+                                     shown = std::move(shown)](LayoutResult& result) {
+        // The diagram, not one noted at the request: a tab's diagram may go before its canvas.
+        GraphDiagram* d = GetGraphDiagram();
+        if (!d)
+            return;
+        d->modIsQLV = modIsQLV;
+        d->minWeight = minWeight;
+        d->maxWeight = maxWeight;
+        d->weightRange = maxWeight - minWeight;
+        d->DeleteAllShapes();
+        d->xPos.clear();
+        d->yPos.clear();
+        WriteDotText(result.dotText, "./currentgraph.dot");
+        DrawGraph(result.layout, network);
+        if (shown)
+            shown();
+    });
+}
+
 void GraphCanvas::ShowBusy() {
     if (!IsLayingOut())
         return;

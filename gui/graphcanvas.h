@@ -70,6 +70,14 @@ public:
     void RequestLayout(LayoutInput input, std::function<void(LayoutResult& result)> done);
     // Whether a requested layout has not been handed over yet.
     bool IsLayingOut() const;
+
+    // Shows `path` of `network` with `param` and the tab's selected paths as a result row is shown, with
+    // the layout made by RequestLayout: once it is there, the mode and weight bounds go into the diagram,
+    // the old shapes make way, the DOT text replaces "./currentgraph.dot" (nothing is written when that
+    // cannot be opened), the new drawing is made and `shown` is called. Returns at once after collecting
+    // the neighbourhood.
+    void ShowPath(Graph* network, const std::vector<unsigned>& path, PathParam param, bool modIsQLV,
+                  float minWeight, float maxWeight, std::function<void()> shown);
     // Below this a layout shows no busy notice, so that the common small ones do not flicker.
     static constexpr int BUSY_DELAY_MS = 500;
 

@@ -70,24 +70,11 @@ protected:
         app.colorDeSelV = saved.colorDeSelV;
     }
 
-    // Shows the row as the result list does, with the layout made on the worker: on arrival the DOT text
-    // goes to "./currentgraph.dot" and the old shapes make way for the new drawing. `arrivals` counts
-    // the drawings made.
+    // Shows the row as the result list does, with the layout made on the worker; `arrivals` counts the
+    // drawings made.
     static void ShowOffThread(ViewWindow& view, Graph& network, const std::vector<unsigned>& path,
                               PathParam param, int* arrivals = nullptr) {
-        LayoutInput input = view.diagram->content.PrepareLayout(network, path, param);
-        GraphDiagram* diagram = view.diagram.get();
-        GraphCanvas* canvas = view.canvas;
-        view.canvas->RequestLayout(std::move(input), [=, &network](LayoutResult& result) {
-            diagram->modIsQLV = true;
-            diagram->minWeight = MinWeight(network);
-            diagram->maxWeight = MaxWeight(network);
-            diagram->weightRange = diagram->maxWeight - diagram->minWeight;
-            diagram->DeleteAllShapes();
-            diagram->xPos.clear();
-            diagram->yPos.clear();
-            WriteDotText(result.dotText, "./currentgraph.dot");
-            canvas->DrawGraph(result.layout, &network);
+        view.canvas->ShowPath(&network, path, param, true, MinWeight(network), MaxWeight(network), [=] {
             if (arrivals)
                 ++*arrivals;
         });
