@@ -3,8 +3,9 @@
 // collected on the GUI thread (Content::PrepareLayout), laid out with "dot" on the layout worker while
 // the GUI thread goes on handling events, turned into shapes on arrival (GraphCanvas::DrawGraph), fitted
 // and painted once. Besides the times it notes the longest time the GUI thread went without handling an
-// event (a 5 ms timer's longest gap) from the request to the drawing, and what the GUI thread was held
-// before, when it collected, laid out and drew in one go.
+// event from the request to the drawing (a 5 ms timer's longest gap, or the collection of the
+// neighbourhood if that took longer), and how long the GUI thread was held before, when it collected,
+// laid out and drew in one go.
 //
 // Neighbourhoods are looked for at the row's default minimum probability 0.7 first. The bootstrap network
 // is dense: its neighbourhoods of 50 vertices already hold around 1000 edges, on which "dot" spends
@@ -213,7 +214,8 @@ int main(int argc, char** argv) {
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     }
                     ticker.Stop();
-                    longestPause = std::max(longestPause, pause);
+                    // Collecting the neighbourhood held the GUI thread too.
+                    longestPause = std::max({longestPause, pause, prepareTimes.back()});
 
                     t = Clock::now();
                     canvas->ZoomFit();
