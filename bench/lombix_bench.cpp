@@ -5,14 +5,17 @@
 // Standard output: the paths found, best first, one a line: the stored weight ("%.9g"), a tab, then
 // the k vertex names separated by tabs. Standard error: one summary line of key=value pairs (seconds
 // per phase, trials per phase, colours, memory). Exit status 0; 2 when the search ran out of memory
-// (the paths found until then are still printed); 1 for bad arguments or input.
+// (the paths found until then are still printed); 130 when Ctrl+C stopped the search (the paths found
+// until then are printed); 1 for bad arguments or input.
 //
 // lombix-bench --generate VERTICES EDGES SEED writes a synthetic scale-free network instead.
 #include "find_path.h"
 #include "util.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -135,19 +138,30 @@ Options parse_options(int argc, char** argv) {
     return o;
 }
 
+// Opens a file to read; a directory opens on Linux as a stream that reads nothing, which would pass for
+// an empty file.
+void open_input(std::ifstream& in, const std::string& file, const std::string& what) {
+    struct stat info;
+    if (stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        fail(what + " " + file + " is a directory");
+    in.open(file);
+    if (!in)
+        fail("cannot open " + what + " " + file);
+}
+
 // The vertex set of a vertex-list file: one name a line, "#" comments, blanks trimmed, empty lines
 // ignored; a name with a blank inside is a syntax error. Names the network lacks are reported and left
 // out. Without a file, every vertex.
 std::vector<bool> vertex_set(const std::string& file, const Graph& g) {
     if (file.empty())
         return std::vector<bool>(g.num_vertices(), true);
-    std::ifstream in(file);
-    if (!in)
-        fail("cannot open vertex list " + file);
+    std::ifstream in;
+    open_input(in, file, "vertex list");
     std::vector<bool> bits(g.num_vertices(), false);
     std::vector<std::string> missing;
+    LineReader lines(in);
     std::string line;
-    for (unsigned number = 1; std::getline(in, line); ++number) {
+    for (unsigned number = 1; lines.next(line); ++number) {
         const std::size_t hash = line.find('#');
         if (hash != std::string::npos)
             line.erase(hash);
@@ -169,6 +183,11 @@ std::vector<bool> vertex_set(const std::string& file, const Graph& g) {
     }
     return bits;
 }
+
+// Set by Ctrl+C: the search stops before its next trial.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void on_interrupt(int) { interrupted = 1; }
 
 // Times the phases from the status texts: bounds from "Bounds computation" to the first trial's text,
 // pre-heating from there to the first "Final search" text.
@@ -193,7 +212,7 @@ struct TimingMonitor : SearchMonitor {
             }
         }
     }
-    bool stop_requested() override { return false; }
+    bool stop_requested() override { return interrupted != 0; }
 };
 
 double seconds(Clock::time_point from, Clock::time_point to) {
@@ -257,9 +276,8 @@ int main(int argc, char** argv) {
     std::string read_error;
     set_network_reader_host({[&]() { return o.columns; }, [&](const std::string& m) { read_error = m; }});
     const Clock::time_point read_start = Clock::now();
-    std::ifstream in(o.network_file);
-    if (!in)
-        fail("cannot open network file " + o.network_file);
+    std::ifstream in;
+    open_input(in, o.network_file, "network file");
     Problem P;
     P.graph = Graph(in, o.weights);
     const double read_seconds = seconds(read_start, Clock::now());
@@ -267,6 +285,13 @@ int main(int argc, char** argv) {
         fail(o.network_file + ": " + read_error);
     if (P.graph.num_edges() == 0)
         fail(o.network_file + ": the network has no edges");
+    // The application's check: larger ids would collide with the path set's mark of a skipped position.
+    if (P.graph.num_vertices() > MAX_SEARCH_VERTICES) {
+        char message[100];
+        std::snprintf(message, sizeof message, "Graph has%u vertices, but only%d supported.",
+                      P.graph.num_vertices(), int(MAX_SEARCH_VERTICES));
+        fail(o.network_file + ": " + message);
+    }
 
     const unsigned k = o.length;
     P.start_vertices = vertex_set(o.start_file, P.graph);
@@ -278,6 +303,7 @@ int main(int argc, char** argv) {
     const unsigned max_common = unsigned(o.filter / 100 * k);
 
     TimingMonitor monitor;
+    std::signal(SIGINT, on_interrupt);
     const SearchResult result = lightest_path(P, o.paths, max_common, Bounds::DYNPROG, 2, monitor);
     const Clock::time_point end = Clock::now();
 
@@ -305,5 +331,7 @@ int main(int argc, char** argv) {
         P.graph.num_vertices(), P.graph.num_edges(), k, read_seconds, bounds, preheat, final_search,
         result.preheat_trials, result.final_trials, result.final_colors, peak_mem_usage, peak_rss_kib(),
         shown, double(result.paths.best_weight()), outcome);
+    if (result.outcome == SearchOutcome::STOPPED)
+        return 130; // as a shell reports a command that Ctrl+C ended
     return result.outcome == SearchOutcome::OUT_OF_MEMORY ? 2 : 0;
 }

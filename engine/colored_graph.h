@@ -7,7 +7,7 @@ class ColoredGraph : public Graph {
 public:
     std::vector<unsigned> colors; // by vertex id
 
-    // A copy of `g` with every colour 0.
+    // A copy of `g`'s adjacency lists with every colour 0; the vertex names are not copied.
     explicit ColoredGraph(const Graph& g);
 
     unsigned color(unsigned u) const {

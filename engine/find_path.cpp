@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <limits>
+#include <new>
 
 unsigned peak_mem_usage = 0;
 
@@ -54,15 +56,22 @@ float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned 
     return idx < weights.size() ? weights[idx] : weights.back();
 }
 
-SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_common, Bounds::Mode mode,
-                           unsigned depth, SearchMonitor& monitor, unsigned memory_limit) {
+// Whether a plain search can find anything at all: a path needs k distinct vertices, a start vertex and
+// an end vertex.
+static bool can_find_paths(const Problem& P) {
+    const auto any = [](const std::vector<bool>& bits) {
+        return std::find(bits.begin(), bits.end(), true) != bits.end();
+    };
+    return P.graph.num_vertices() >= P.path_length && any(P.start_vertices) && any(P.end_vertices);
+}
+
+// The search itself; `preheating` tells the caller which phase an allocation failure came from.
+static void run_search(const Problem& P, unsigned max_paths, Bounds::Mode mode, unsigned depth,
+                       SearchMonitor& monitor, unsigned memory_limit, SearchResult& result,
+                       bool& preheating) {
     const Graph& net = P.graph;
     const unsigned n = net.num_vertices();
     const unsigned k = P.path_length;
-    LOMBIX_ASSERT(k >= 1 && k <= MAX_COLORS);
-    LOMBIX_ASSERT(P.start_vertices.size() == n);
-    LOMBIX_ASSERT(P.end_vertices.size() == n);
-    LOMBIX_ASSERT(P.color_fallback || (P.num_colors >= 1 && P.num_colors <= MAX_COLORS));
 
     std::vector<float> weights;
     weights.reserve(std::size_t(net.num_edges()) * 2);
@@ -72,17 +81,16 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
     std::sort(weights.begin(), weights.end());
 
     monitor.show_status("Bounds computation");
-    SearchResult result{PathSet(max_paths, max_common)};
     PathSet& paths = result.paths;
     paths.update_worst_weight();
     const Bounds B = P.query.empty() ? Bounds(P, mode, depth) : bounds_ending_anywhere(P, mode, depth);
 
-    unsigned R = P.auto_preheat ? 10 : P.preheat_rounds;        // pre-heating rounds
-    unsigned r = 0;                                             // current round; pre-heating while r < R
-    unsigned same = 0;                                          // trials in a row that changed nothing
-    unsigned fc = P.color_fallback ? MAX_COLORS : P.num_colors; // colours of the final search
-    unsigned t = 0;                                             // final trials done with fc colours
-    unsigned T = 0;                                             // trial count of the current pass
+    unsigned R = P.auto_preheat ? 10 : P.preheat_rounds; // pre-heating rounds
+    unsigned r = 0;                                      // current round; pre-heating while r < R
+    unsigned same = 0;                                   // trials in a row that changed nothing
+    unsigned& fc = result.final_colors;                  // colours of the final search
+    unsigned t = 0;                                      // final trials done with fc colours
+    unsigned T = 0;                                      // trial count of the current pass
 
     Random15 rng;
     // One working copy for the whole search: every pass recolours it, and pre-heating rounds replace
@@ -94,6 +102,7 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
     TrialWorkspace workspace;
     do {
         const bool preheat = r < R;
+        preheating = preheat;
         if (preheat && r + 1 < R) {
             // The trials of one round share their subgraph.
             const float thr = weights.empty() ? 0.0f : preheat_threshold(weights, r, R);
@@ -160,11 +169,42 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
             std::fputs("error: out of memory while preheating\n", stderr);
             result.outcome = SearchOutcome::OUT_OF_MEMORY;
             break;
+        } else if (R > std::numeric_limits<unsigned>::max() / 2 || weights.empty() ||
+                   preheat_threshold(weights, 0, 2 * R) == (whole ? weights.back() : light_thr)) {
+            // Twice the rounds would run the next trial on the very subgraph that did not fit (many
+            // edges of the lightest weight, say), and so on until the count wraps: the final search
+            // with its colour fallback is the only way on.
+            r = R;
         } else {
             R = 2 * R;
             r = 0;
         }
     } while (t < T);
-    result.final_colors = fc;
+}
+
+SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_common, Bounds::Mode mode,
+                           unsigned depth, SearchMonitor& monitor, unsigned memory_limit) {
+    const unsigned n = P.graph.num_vertices();
+    const unsigned k = P.path_length;
+    LOMBIX_ASSERT(k >= 1 && k <= MAX_COLORS);
+    LOMBIX_ASSERT(P.start_vertices.size() == n);
+    LOMBIX_ASSERT(P.end_vertices.size() == n);
+    LOMBIX_ASSERT(P.color_fallback || (P.num_colors >= 1 && P.num_colors <= MAX_COLORS));
+    // A plain path holds vertex ids, and the path set reads SKIPPED_POSITION as no vertex.
+    LOMBIX_ASSERT(!P.query.empty() || n <= SKIPPED_POSITION);
+
+    SearchResult result{PathSet(max_paths, max_common)};
+    result.final_colors = P.color_fallback ? MAX_COLORS : P.num_colors;
+    if (P.query.empty() && !can_find_paths(P))
+        return result;
+    bool preheating = true;
+    try {
+        run_search(P, max_paths, mode, depth, monitor, memory_limit, result, preheating);
+    } catch (const std::bad_alloc&) {
+        // The system refused memory before the pool limit was reached: the search ends as it would
+        // at that limit without a fallback, with every path found until then.
+        std::fputs(preheating ? "error: out of memory while preheating\n" : "error: out of memory\n", stderr);
+        result.outcome = SearchOutcome::OUT_OF_MEMORY;
+    }
     return result;
 }

@@ -36,6 +36,10 @@ struct Problem {
     unsigned num_colors = 0;
 };
 
+// The most vertices a network may have for the application to search it: plain paths hold vertex ids,
+// which must stay below the path set's mark of a skipped query position.
+inline constexpr unsigned MAX_SEARCH_VERTICES = 32766;
+
 // The largest combined memory-pool use that any trial has measured; never reset.
 extern unsigned peak_mem_usage;
 
@@ -84,9 +88,15 @@ float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned 
 // last, a round ending after two trials in a row that changed neither the number of paths shown nor the
 // threshold. Then the final search: trials_for_prob trials with 31 colours on the whole network. A trial
 // that runs out of memory doubles the pre-heating rounds and starts them again, or drops one colour of
-// the final search and starts its count again. P's switches replace these adaptive choices by the
-// fixed counts. When no fallback is left, "error: out of memory\n" (or "error: out of memory while
-// preheating\n") goes to the standard error stream and the search ends with OUT_OF_MEMORY.
+// the final search and starts its count again; where doubling would leave the next round's threshold
+// weight as it was, or would overflow the count, pre-heating ends there and the final search follows.
+// P's switches replace these adaptive choices by the fixed counts. When no fallback is left,
+// "error: out of memory\n" (or "error: out of memory while preheating\n") goes to the standard error
+// stream and the search ends with OUT_OF_MEMORY. A failed allocation anywhere in the search (the
+// system refusing memory below the pool limit) ends it the same way, keeping the paths found so far.
+//
+// A plain search that cannot find anything (fewer vertices than P.path_length, no start or no end
+// vertex) returns at once: no status text, no trial, COMPLETED with no path.
 //
 // With a query (P.query not empty) every trial is the query-path trial instead, given P's query, limits
 // and costs: the paths are then alignments with the query (see query_trial), they may start and end at
@@ -97,7 +107,8 @@ float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned 
 // The monitor is shown "Bounds computation" and, before every trial, the phase and trial number; it is
 // asked whether to stop once per pass. memory_limit is the trial's limit (see dynprog_trial).
 //
-// Preconditions: 1 <= P.path_length <= MAX_COLORS; both vertex sets hold one bit per vertex; without
+// Preconditions: 1 <= P.path_length <= MAX_COLORS; both vertex sets hold one bit per vertex; without a
+// query at most SKIPPED_POSITION vertices, so that no id reads as a skipped position; without
 // P.color_fallback, 1 <= P.num_colors <= MAX_COLORS; with a query, P.path_length >= its number of
 // positions and the preconditions of query_trial.
 //

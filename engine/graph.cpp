@@ -131,14 +131,15 @@ Graph::Graph(std::istream& in, bool weights_given) {
     const unsigned skip = unsigned(settings.skip_lines);
     const unsigned maxcol = std::max(c1, std::max(c2, c3));
 
+    LineReader lines(in);
     std::string line;
     unsigned counter = 0;
-    while (counter < skip && std::getline(in, line))
+    while (counter < skip && lines.next(line))
         ++counter;
     if (counter < skip)
         return;
 
-    while (std::getline(in, line)) {
+    while (lines.next(line)) {
         ++counter;
         std::size_t hash = line.find('#');
         if (hash != std::string::npos)
@@ -150,9 +151,16 @@ Graph::Graph(std::istream& in, bool weights_given) {
             report_reader_error(counter, ": syntax error\nLoading aborted.");
             return;
         }
+        // A value without any number (a header line read as data, say) would read as 0: in weight
+        // mode the lightest edge of the network.
+        double value = 0.0;
+        if (!parse_leading_double(fields[c3], value)) {
+            report_reader_error(counter, ": syntax error\nLoading aborted.");
+            return;
+        }
         unsigned id1 = id_of(*this, fields[c1]);
         unsigned id2 = id_of(*this, fields[c2]);
-        float x = float(parse_double(fields[c3]));
+        float x = float(value);
         float w = x;
         if (!weights_given) {
             if (!(x >= 0.0f && x <= 1.0f)) {

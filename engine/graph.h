@@ -26,7 +26,9 @@ public:
     Graph() = default;
 
     // Reads a network file from `in` to its end (see `NetworkReaderHost` for the column settings and the
-    // error report). `weights_given` false: the value column holds probabilities p, stored as -ln p;
+    // error report), line by line as LineReader splits it. A line with too few fields, or whose value
+    // field has no leading number, is a syntax error. `weights_given` false: the value column holds
+    // probabilities p, stored as -ln p;
     // true: it holds weights, stored unchanged. Linear in the file size up to the name lookups.
     Graph(std::istream& in, bool weights_given);
 
@@ -87,5 +89,7 @@ struct NetworkReaderHost {
     std::function<void(const std::string& message)> report_error;
 };
 
-// Installs `host` for every later read; a host with empty functions restores the defaults.
+// Installs `host` for every later read; a host with empty functions restores the defaults. GUI thread
+// only: the host is installed at start-up, and networks are read (and the host called) on the GUI thread
+// alone, never while another thread reads a network.
 void set_network_reader_host(NetworkReaderHost host);

@@ -11,6 +11,11 @@ ChunkCache::~ChunkCache() {
 }
 
 void ChunkCache::new_slab() {
+    // Room first, so that a refused allocation leaves the cache as it was, and so that giving every
+    // chunk back (also from a destructor, after a refusal) never needs memory.
+    const std::size_t per_slab = SLAB_SIZE / CHUNK_SIZE;
+    slabs.reserve(slabs.size() + 1);
+    spare.reserve((slabs.size() + 1) * per_slab);
     void* slab = std::aligned_alloc(SLAB_SIZE, SLAB_SIZE);
     if (!slab)
         throw std::bad_alloc();

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <iterator>
-#include <optional>
+#include <functional>
 
 // The vertex of a path element: 0x7fff (a skipped query position) is none, a negated id (a vertex
 // inserted between query positions) counts as its absolute value.
@@ -22,85 +22,159 @@ PathSet::Entry::Entry(const std::vector<unsigned>& path, float weight) : path(pa
             vertices.insert(id);
 }
 
-namespace {
-
-// The vertex set of an offered path, sorted in a small array, and the number of vertices a stored
-// entry shares with it, counted along the entry's contiguous path: the trials offer many paths that
-// the filter refuses, and none of them should cost an allocation. Paths of more than 64 distinct
-// vertices leave `small` false, and the caller falls back to the entry's own sets.
-struct OfferedVertices {
-    static constexpr unsigned CAPACITY = 64;
-    unsigned ids[CAPACITY];
-    unsigned count = 0;
-    bool small = true;
-
-    explicit OfferedVertices(const std::vector<unsigned>& path) {
-        for (unsigned x : path) {
-            unsigned id;
-            if (!vertex_of(x, id))
-                continue;
-            if (std::find(ids, ids + count, id) != ids + count)
-                continue;
-            if (count == CAPACITY) {
-                small = false;
-                return;
-            }
-            ids[count++] = id;
-        }
-        std::sort(ids, ids + count);
+// Which of the sorted ids of an offered path (at most 64) `entry` holds, one bit per id, found along
+// the entry's contiguous path rather than its tree of vertices; a vertex the path repeats counts once.
+// `count` gets the number of those bits.
+static std::uint64_t shared_mask(const std::vector<unsigned>& offered, const PathSet::Entry& entry,
+                                 unsigned& count) {
+    std::uint64_t seen = 0;
+    count = 0;
+    for (unsigned y : entry.path) {
+        unsigned id;
+        if (!vertex_of(y, id))
+            continue;
+        const auto at = std::lower_bound(offered.begin(), offered.end(), id);
+        if (at == offered.end() || *at != id)
+            continue;
+        const std::uint64_t bit = std::uint64_t(1) << (at - offered.begin());
+        count += (seen & bit) == 0;
+        seen |= bit;
     }
+    return seen;
+}
 
-    unsigned shared_with(const PathSet::Entry& x) const {
-        std::uint64_t seen = 0; // a vertex that x's path repeats counts once
-        unsigned shared = 0;
-        for (unsigned y : x.path) {
-            unsigned id;
-            if (!vertex_of(y, id))
-                continue;
-            const unsigned* at = std::lower_bound(ids, ids + count, id);
-            if (at == ids + count || *at != id)
-                continue;
-            const std::uint64_t bit = std::uint64_t(1) << (at - ids);
-            if (!(seen & bit)) {
-                seen |= bit;
-                ++shared;
-            }
-        }
-        return shared;
+PathSet::PathSet(const PathSet& other)
+    : max_paths(other.max_paths), max_common(other.max_common), entries(other.entries),
+      worst_weight(other.worst_weight) {
+    for (Position it = entries.begin(); it != entries.end(); ++it)
+        index_entry(it);
+}
+
+PathSet& PathSet::operator=(const PathSet& other) {
+    if (this != &other) {
+        PathSet copy(other);
+        *this = std::move(copy);
     }
-};
+    return *this;
+}
 
-} // namespace
+// Every list the entry joins has room for it beforehand (see add), so this allocates only for a set
+// that is being copied.
+void PathSet::index_entry(Position entry) {
+    for (unsigned id : entry->vertices)
+        holders[id].push_back(entry);
+}
+
+void PathSet::unindex_entry(Position entry, const std::vector<unsigned>& keep) {
+    for (unsigned id : entry->vertices) {
+        auto list = holders.find(id);
+        LOMBIX_ASSERT(list != holders.end());
+        std::vector<Position>& holding = list->second;
+        auto at = std::find(holding.begin(), holding.end(), entry);
+        LOMBIX_ASSERT(at != holding.end());
+        *at = holding.back();
+        holding.pop_back();
+        if (holding.empty() && !std::binary_search(keep.begin(), keep.end(), id))
+            holders.erase(list);
+    }
+}
 
 void PathSet::add(const std::vector<unsigned>& path, float weight) {
     if (entries.size() >= max_paths && weight >= worst_weight)
         return;
-    const OfferedVertices offered(path);
-    std::optional<Entry> large; // the entry itself, built up front only for a path too long for the array
-    if (!offered.small)
-        large.emplace(path, weight);
-    auto shared = [&](const Entry& x) {
-        return offered.small ? offered.shared_with(x) : intersection_size(large->vertices, x.vertices);
-    };
-    // Refused when a similar entry is at most as heavy; otherwise every similar entry is heavier and
-    // makes way. A first pass decides without touching the set, so a refusal costs no allocation.
-    bool evicts = false;
-    for (const Entry& x : entries)
-        if (shared(x) > max_common) {
-            if (weight >= x.weight)
-                return;
-            evicts = true;
+    offered.clear();
+    for (unsigned x : path)
+        if (unsigned id; vertex_of(x, id))
+            offered.push_back(id);
+    std::sort(offered.begin(), offered.end());
+    offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
+
+    // The entries that share more than max_common of the path's d vertices. Each of them holds one of
+    // any d - max_common of those vertices, so the holder lists of the d - max_common rarest ones name
+    // every candidate: a vertex that nearly every kept path runs through is never walked. The first
+    // similar entry that is at most as heavy refuses the path; the heavier ones are remembered.
+    hits.clear();
+    if (offered.size() > max_common) {
+        rarest.clear();
+        for (std::size_t i = 0; i < offered.size(); ++i) {
+            const auto list = holders.find(offered[i]);
+            rarest.push_back({list == holders.end() ? nullptr : &list->second, unsigned(i)});
         }
-    if (evicts)
-        for (auto it = entries.begin(); it != entries.end();)
-            it = shared(*it) > max_common ? entries.erase(it) : std::next(it);
-    if (large)
-        entries.insert(std::move(*large));
-    else
-        entries.emplace(path, weight);
-    if (entries.size() > std::size_t(max_paths) + SPARE_ENTRIES)
-        entries.erase(std::prev(entries.end()));
+        const auto length = [](const Holding& h) { return h.list ? h.list->size() : 0; };
+        const std::size_t needed = offered.size() - max_common;
+        std::nth_element(rarest.begin(), rarest.begin() + std::ptrdiff_t(needed - 1), rarest.end(),
+                         [&](const Holding& a, const Holding& b) { return length(a) < length(b); });
+        if (offered.size() <= 64) {
+            std::uint64_t walked = 0; // the ids whose lists have been walked: their entries are decided
+            for (std::size_t i = 0; i < needed; ++i) {
+                if (rarest[i].list)
+                    for (Position x : *rarest[i].list) {
+                        unsigned count;
+                        const std::uint64_t shared = shared_mask(offered, *x, count);
+                        if ((shared & walked) || count <= max_common)
+                            continue;
+                        if (weight >= x->weight)
+                            return;
+                        hits.push_back(x);
+                    }
+                walked |= std::uint64_t(1) << rarest[i].offered_index;
+            }
+        } else {
+            for (std::size_t i = 0; i < needed; ++i)
+                if (rarest[i].list)
+                    hits.insert(hits.end(), rarest[i].list->begin(), rarest[i].list->end());
+            const auto address = [](Position a, Position b) { return std::less<const Entry*>()(&*a, &*b); };
+            std::sort(hits.begin(), hits.end(), address);
+            hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+            std::size_t similar = 0;
+            for (Position x : hits) {
+                counter shared;
+                std::set_intersection(offered.begin(), offered.end(), x->vertices.begin(), x->vertices.end(),
+                                      std::back_inserter(shared));
+                if (shared.count > max_common) {
+                    if (weight >= x->weight)
+                        return;
+                    hits[similar++] = x;
+                }
+            }
+            hits.resize(similar);
+        }
+    }
+
+    // Every allocation comes before the first change, so that running out of memory leaves the set as
+    // it was: the new entry's node, and room in every holder list it joins.
+    std::set<Entry> staging;
+    staging.emplace(path, weight);
+    std::set<Entry>::node_type node = staging.extract(staging.begin());
+    for (unsigned id : offered) {
+        std::vector<Position>& holding = holders[id];
+        if (holding.size() == holding.capacity())
+            holding.reserve(2 * holding.size() + 4);
+    }
+
+    for (Position x : hits) {
+        unindex_entry(x, offered);
+        entries.erase(x);
+    }
+    const auto inserted = entries.insert(std::move(node));
+    if (inserted.inserted)
+        index_entry(inserted.position);
+    if (entries.size() > std::size_t(max_paths) + SPARE_ENTRIES) {
+        const Position last = std::prev(entries.end());
+        unindex_entry(last, {});
+        entries.erase(last);
+    }
+    // Lists reserved for an entry that an equal one kept out stay empty; drop them.
+    for (unsigned id : offered)
+        if (auto list = holders.find(id); list != holders.end() && list->second.empty())
+            holders.erase(list);
     update_worst_weight();
+}
+
+PathSet::Position PathSet::at(std::size_t index) const {
+    const std::size_t from_end = entries.size() - index;
+    return from_end < index ? std::prev(entries.end(), std::ptrdiff_t(from_end))
+                            : std::next(entries.begin(), std::ptrdiff_t(index));
 }
 
 void PathSet::update_worst_weight() {
@@ -108,13 +182,13 @@ void PathSet::update_worst_weight() {
         worst_weight = 1e10f;
         return;
     }
-    worst_weight = std::next(entries.begin(), max_paths - 1)->weight;
+    worst_weight = at(max_paths - 1)->weight;
 }
 
 float PathSet::best_weight() const { return entries.empty() ? FLT_MAX : entries.begin()->weight; }
 
 std::set<PathSet::Entry>::const_iterator PathSet::end() const {
-    if (entries.size() < max_paths)
+    if (entries.size() <= max_paths)
         return entries.end();
-    return std::next(entries.begin(), max_paths);
+    return at(max_paths);
 }

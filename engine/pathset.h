@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 // Spare entries kept beyond the capacity, so that an eviction among the shown paths lets one move up.
@@ -41,20 +42,52 @@ public:
         LOMBIX_ASSERT(max_paths >= 1);
         update_worst_weight();
     }
+    // A copy indexes its own entries. O(entries x path length).
+    PathSet(const PathSet& other);
+    PathSet& operator=(const PathSet& other);
+    PathSet(PathSet&&) = default;
+    PathSet& operator=(PathSet&&) = default;
 
     // Offers a path. It is refused when the set is full and the weight does not beat the threshold, or
     // when a kept path at most as heavy shares more than max_common vertices with it; otherwise the
-    // heavier similar paths make way for it. O((max_paths + 20) x path length).
+    // heavier similar paths make way for it. A failed allocation (std::bad_alloc) leaves the set as it
+    // was. Cost: a look-up per vertex of the path, then, for the kept paths through the path's
+    // (d - max_common) least used vertices (d: its distinct vertices), a sort and one comparison of
+    // vertex sets each; an accepted path adds O(path length x log) for its entry.
     void add(const std::vector<unsigned>& path, float weight);
 
-    // The weight of the entry at position max_paths (from 1), or 1e10 while fewer are kept.
+    // The weight of the entry at position max_paths (from 1), or 1e10 while fewer are kept. Counts from
+    // the nearer end of the set: O(1) while the set holds at most SPARE_ENTRIES beyond the capacity.
     void update_worst_weight();
 
     // Weight of the lightest entry, or FLT_MAX for an empty set.
     float best_weight() const;
 
-    // Just after the first max_paths entries (or the end of a set that holds fewer).
+    // Just after the first max_paths entries (or the end of a set that holds fewer). Counts from the
+    // nearer end, as update_worst_weight does.
     std::set<Entry>::const_iterator end() const;
+
+private:
+    using Position = std::set<Entry>::const_iterator;
+
+    // The entry at position `index` (from 0) of a set that holds more than `index` entries.
+    Position at(std::size_t index) const;
+    void index_entry(Position entry);
+    // Lists of the ids in `keep` (sorted) stay when they become empty: add has made room there.
+    void unindex_entry(Position entry, const std::vector<unsigned>& keep);
+
+    // For every vertex, the kept entries that hold it: an offered path meets only the entries that
+    // share a vertex with it. It follows every change that add makes to `entries`; code that changes
+    // `entries` itself must not call add afterwards.
+    std::unordered_map<unsigned, std::vector<Position>> holders;
+    // Scratch of add, kept so that a refused path costs no allocation once they have grown.
+    std::vector<unsigned> offered;
+    std::vector<Position> hits;
+    struct Holding {
+        const std::vector<Position>* list; // null: no kept path holds the vertex
+        unsigned offered_index;
+    };
+    std::vector<Holding> rarest;
 };
 
 // Counts instead of storing: the output of a set intersection whose size alone is wanted.

@@ -22,11 +22,80 @@ static float load_weight(const unsigned char* record) {
 
 static void store_weight(unsigned char* record, float w) { std::memcpy(record, &w, sizeof w); }
 
+// The lightest path for q found forwards, from every start vertex of the first colour along the layers
+// of q to u: the sums are formed in the order the trial forms them, so they stay finite wherever the
+// trial's did. The backward search of recover_into sums the other way round, and with weights near
+// the float range those sums can overflow where the trial's did not. Uses the workspace's arrays as
+// recover_into does and leaves them as it found them; the result goes to ws.path. False when u is not
+// reached or, given `record_weight`, when the lightest prefix found does not weigh what the record
+// says (then it is not the path the record came from).
+static bool recover_forwards(const ColoredGraph& G, const std::vector<bool>& start, unsigned u,
+                             const unsigned char* q, unsigned bits, unsigned len, const float* record_weight,
+                             TrialWorkspace& ws) {
+    float* dist = ws.dist.data();
+    unsigned* pred = ws.pred.data();
+    std::vector<unsigned>& queue = ws.queue;
+    std::vector<unsigned>& touched = ws.touched;
+    queue.clear();
+    touched.clear();
+    ws.path.clear();
+
+    // pred marks a vertex as reached; a start vertex is its own predecessor. Reaching does not depend
+    // on the sums, so every vertex on a path of these colours is reached, whatever its weight.
+    const unsigned c0 = peek_bits(q, bits, 0);
+    for (unsigned s = 0; s < start.size(); ++s)
+        if (start[s] && G.color(s) == c0) {
+            pred[s] = s;
+            dist[s] = 0;
+            touched.push_back(s);
+            queue.push_back(s);
+        }
+    // Vertices of one layer share a colour and follow each other in the queue.
+    std::size_t layer_begin = 0;
+    for (unsigned position = 1; position < len && layer_begin < queue.size(); ++position) {
+        const std::size_t layer_end = queue.size();
+        const unsigned want = position + 1 < len ? peek_bits(q, bits, position) : G.color(u);
+        for (std::size_t head = layer_begin; head < layer_end; ++head) {
+            const unsigned x = queue[head];
+            for (const Graph::Edge& e : G.adjacency[x]) {
+                const unsigned y = e.target;
+                if (G.color(y) != want || (position + 1 == len && y != u))
+                    continue;
+                const float sum = dist[x] + e.weight;
+                if (pred[y] == NO_VERTEX) {
+                    touched.push_back(y);
+                    queue.push_back(y);
+                } else if (!(sum < dist[y])) {
+                    continue;
+                }
+                pred[y] = x;
+                dist[y] = sum;
+            }
+        }
+        layer_begin = layer_end;
+    }
+    bool found = pred[u] != NO_VERTEX && pred[u] != u;
+    if (found && record_weight)
+        found = dist[u] == *record_weight;
+    if (found) {
+        for (unsigned x = u, i = 0; i < len; ++i, x = pred[x])
+            ws.path.push_back(x);
+        std::reverse(ws.path.begin(), ws.path.end());
+    }
+    for (unsigned y : touched) {
+        dist[y] = FLT_MAX;
+        pred[y] = NO_VERTEX;
+    }
+    return found;
+}
+
 // The recovery of recover_path on the workspace's arrays, which it leaves as it found them: only the
 // entries it touched are reset, so a finished path costs what its layered search reaches, not O(n).
-// The result goes to ws.path; false when no start vertex is reached.
+// The result goes to ws.path; false when no start vertex is reached, even forwards. `record_weight`,
+// when given, is the weight of the record that q comes from (see recover_forwards).
 static bool recover_into(const ColoredGraph& G, const std::vector<bool>& start, unsigned u,
-                         const unsigned char* q, unsigned bits, unsigned len, TrialWorkspace& ws) {
+                         const unsigned char* q, unsigned bits, unsigned len, const float* record_weight,
+                         TrialWorkspace& ws) {
     std::vector<unsigned>& path = ws.path;
     path.clear();
     if (len == 1) {
@@ -72,15 +141,16 @@ static bool recover_into(const ColoredGraph& G, const std::vector<bool>& start, 
             dist[y] = dist[x] + e.weight;
         }
     }
-    LOMBIX_ASSERT(layer == 0);
 
     // The first start vertex of the first colour, in ascending id order, with the smallest distance.
+    // Sums that left the float range on the way back can keep the search from getting that far.
     const unsigned c0 = peek_bits(q, bits, 0);
     unsigned s = NO_VERTEX;
-    for (unsigned y : touched)
-        if (y < start.size() && start[y] && G.color(y) == c0 && dist[y] < FLT_MAX &&
-            (s == NO_VERTEX || dist[y] < dist[s] || (dist[y] == dist[s] && y < s)))
-            s = y;
+    if (layer == 0)
+        for (unsigned y : touched)
+            if (y < start.size() && start[y] && G.color(y) == c0 && dist[y] < FLT_MAX &&
+                (s == NO_VERTEX || dist[y] < dist[s] || (dist[y] == dist[s] && y < s)))
+                s = y;
     if (s != NO_VERTEX)
         for (unsigned x = s, i = 0; i < len; ++i, x = pred[x])
             path.push_back(x);
@@ -90,7 +160,9 @@ static bool recover_into(const ColoredGraph& G, const std::vector<bool>& start, 
         pred[y] = NO_VERTEX;
     }
     dist[u] = FLT_MAX;
-    return s != NO_VERTEX;
+    if (s != NO_VERTEX)
+        return true;
+    return recover_forwards(G, start, u, q, bits, len, record_weight, ws);
 }
 
 static void forget_prefixes(TrialWorkspace& ws) {
@@ -108,11 +180,12 @@ static std::size_t memo_slot(const TrialWorkspace& ws, const unsigned char* reco
     return slot;
 }
 
-// The prefix (len ids) recovered for `record` of vertex u, recovering it at the first request since
-// forget_prefixes; null when no start vertex is reached. The pointer lives until the next request.
+// The prefix (len ids) recovered for `record` of vertex u (its colours; `weight` is the record's
+// weight), recovering it at the first request since forget_prefixes; null when no start vertex is
+// reached. The pointer lives until the next request.
 static const unsigned* recovered_prefix(const ColoredGraph& G, const std::vector<bool>& start, unsigned u,
-                                        const unsigned char* record, unsigned bits, unsigned len,
-                                        TrialWorkspace& ws) {
+                                        const unsigned char* record, float weight, unsigned bits,
+                                        unsigned len, TrialWorkspace& ws) {
     if (2 * (ws.memo_used.size() + 1) > ws.memo_keys.size()) {
         std::vector<const unsigned char*> keys;
         keys.swap(ws.memo_keys);
@@ -132,7 +205,7 @@ static const unsigned* recovered_prefix(const ColoredGraph& G, const std::vector
         ws.memo_keys[slot] = record;
         ws.memo_used.push_back(unsigned(slot));
         ws.memo_at[slot] = NO_VERTEX;
-        if (recover_into(G, start, u, record, bits, len, ws)) {
+        if (recover_into(G, start, u, record, bits, len, &weight, ws)) {
             ws.memo_at[slot] = unsigned(ws.memo_prefixes.size());
             ws.memo_prefixes.insert(ws.memo_prefixes.end(), ws.path.begin(), ws.path.end());
         }
@@ -143,7 +216,7 @@ static const unsigned* recovered_prefix(const ColoredGraph& G, const std::vector
 std::vector<unsigned> recover_path(const ColoredGraph& G, const std::vector<bool>& start, unsigned u,
                                    const unsigned char* q, unsigned bits, unsigned len) {
     TrialWorkspace ws;
-    recover_into(G, start, u, q, bits, len, ws);
+    recover_into(G, start, u, q, bits, len, nullptr, ws);
     return ws.path;
 }
 
@@ -211,8 +284,8 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
                                 std::memcpy(rec_new + 4, rec + 4, copy_bytes);
                                 poke_bits(rec_new + 4, bits, i, color_u);
                             }
-                        } else if (const unsigned* prefix = recovered_prefix(G, start, u, rec + 4, bits,
-                                                                             k - 1, ws)) {
+                        } else if (const unsigned* prefix = recovered_prefix(
+                                       G, start, u, rec + 4, load_weight(rec), bits, k - 1, ws)) {
                             ws.path.assign(prefix, prefix + (k - 1));
                             ws.path.push_back(v);
                             set.add(ws.path, cand);
@@ -248,6 +321,9 @@ unsigned trials_for_prob(unsigned k, unsigned c, double p) {
     const double g = std::exp(std::lgamma(double(c + 1u)) - std::lgamma(double(c - k + 1u)) -
                               double(k) * std::log(double(c)));
     const double q = std::ceil(std::log1p(-p) / std::log1p(-g));
+    // A count that does not fit is a search that runs until it is stopped, not a wrapped small one.
+    if (q >= 0x1p32)
+        return std::numeric_limits<unsigned>::max();
     const std::int64_t count = (q >= -0x1p63 && q < 0x1p63) ? std::int64_t(q)
                                                             : std::numeric_limits<std::int64_t>::min();
     return unsigned(std::uint64_t(count));

@@ -58,13 +58,17 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
 // The vertices of a finished path: len ids from a start vertex to u whose colours (but u's) are the
 // packed sequence q (width `bits`, positions 0 .. len - 2). Of several such paths it returns the
 // lightest, found by a shortest-path search over the colour layers backwards from u; of equally light
-// start vertices the lowest id. len 1 gives [u] without reading q. Empty when no start vertex is
-// reached, which a record of a trial never causes. Cost: O(entries of the vertices it reaches).
+// start vertices the lowest id. Where the backward sums leave the float range before a start vertex is
+// reached (weights near +-FLT_MAX), the lightest path found forwards from the start vertices instead.
+// len 1 gives [u] without reading q. Empty when no start vertex leads to u along q's colours. Cost:
+// O(entries of the vertices it reaches).
 std::vector<unsigned> recover_path(const ColoredGraph& G, const std::vector<bool>& start, unsigned u,
                                    const unsigned char* q, unsigned bits, unsigned len);
 
 // The number of random colourings with c colours that make a given path of k vertices colourful at
-// least once with probability p: ceil(ln(1 - p) / ln(1 - g)), g = c! / ((c - k)! c^k), truncated to
-// 64 bits (infinite or out of range: the most negative value) and then to the low 32 bits. p = 0 gives
-// 0. A p of 1 or more counts as the largest double below 1, a large but finite count. Constant time.
+// least once with probability p: ceil(ln(1 - p) / ln(1 - g)), g = c! / ((c - k)! c^k). A count of
+// 2^32 or more (also an infinite one) gives the largest unsigned value: such a search runs until it is
+// stopped. Below that the count is truncated to 64 bits (NaN or negatively infinite: the most negative
+// value) and then to the low 32 bits. p = 0 gives 0. A p of 1 or more counts as the largest double
+// below 1, a large but finite count. Constant time.
 unsigned trials_for_prob(unsigned k, unsigned c, double p);

@@ -51,6 +51,12 @@ static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 static bool is_space(char c) { return c == '\n' || is_blank(c); }
 
 double parse_double(const std::string& s) {
+    double value = 0.0;
+    parse_leading_double(s, value);
+    return value;
+}
+
+bool parse_leading_double(const std::string& s, double& value) {
     std::size_t i = 0;
     while (i < s.size() && is_space(s[i]))
         ++i;
@@ -66,7 +72,7 @@ double parse_double(const std::string& s) {
             ++i, ++digits;
     }
     if (digits == 0)
-        return 0.0;
+        return false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-'))
@@ -78,7 +84,32 @@ double parse_double(const std::string& s) {
         }
     }
     std::string number = s.substr(begin, i - begin);
-    return strtod_l(number.c_str(), nullptr, c_locale());
+    value = strtod_l(number.c_str(), nullptr, c_locale());
+    return true;
+}
+
+bool LineReader::next(std::string& line) {
+    if (!pending) {
+        if (!std::getline(in, chunk))
+            return false;
+        if (at_start && chunk.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            chunk.erase(0, 3);
+        at_start = false;
+        at = 0;
+        pending = true;
+    }
+    const std::size_t cr = chunk.find('\r', at);
+    if (cr == std::string::npos) {
+        line.assign(chunk, at, std::string::npos);
+        pending = false;
+        return true;
+    }
+    line.assign(chunk, at, cr - at);
+    at = cr + 1;
+    // A carriage return that ends the chunk came before its line feed (or the end of the input): the
+    // two end one line.
+    pending = at < chunk.size();
+    return true;
 }
 
 int parse_int(const std::string& s) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,30 @@ std::string trim(const std::string& s);
 // exponent) is converted; a text with no such part gives 0. Hexadecimal forms, "inf" and "nan" are not
 // numbers here. O(length of s).
 double parse_double(const std::string& s);
+
+// As parse_double, but false (and `value` untouched) when `s` has no leading number at all: no digit
+// after the optional blanks and sign, or none before the '.' and none after it. O(length of s).
+bool parse_leading_double(const std::string& s, double& value);
+
+// Reads the lines of a text file as every reader of the program does: a line ends at a line feed, at a
+// carriage return and line feed, or at a lone carriage return (files from old Mac systems), and the
+// end is not kept; a UTF-8 byte order mark at the start of the input is skipped. The last line needs
+// no end.
+class LineReader {
+public:
+    explicit LineReader(std::istream& in) : in(in) {}
+
+    // The next line into `line`; false at the end of the input (or on a stream error). Amortised
+    // O(length of the line).
+    bool next(std::string& line);
+
+private:
+    std::istream& in;
+    std::string chunk;    // what the stream gave up to its next line feed
+    std::size_t at = 0;   // where the next line starts in chunk
+    bool pending = false; // chunk holds lines not yet handed out
+    bool at_start = true; // nothing read yet: a byte order mark may follow
+};
 
 // The C library's `atoi`, independent of the locale: optional leading blanks, an optional sign, then
 // decimal digits up to the first other character; 0 when there are none. The value wraps like a 32-bit

@@ -113,7 +113,7 @@ void CanvasEvtHandler::OnEndDragLeft(double x, double y, int keys, int attachmen
     const double nx = x + dragDx;
     const double ny = y + dragDy;
 
-    // 1. The centre's own entries; an entry that is missing takes nothing else out in its place.
+    // The centre's own entries; an entry that is missing takes nothing else out in its place.
     if (diagram) {
         EraseOne(diagram->xPos, static_cast<int>(x0));
         EraseOne(diagram->yPos, static_cast<int>(y0));
@@ -121,7 +121,7 @@ void CanvasEvtHandler::OnEndDragLeft(double x, double y, int keys, int attachmen
         diagram->yPos.insert(static_cast<int>(ny));
     }
 
-    // 2. Every attached line's control points.
+    // Every attached line's control points.
     const double pi = 2 * std::asin(1.0);
     for (LineShape* line : shape->GetLines()) {
         const Shape* other = line->GetTo() == shape ? line->GetFrom() : line->GetTo();
@@ -175,10 +175,10 @@ void CanvasEvtHandler::OnEndDragLeft(double x, double y, int keys, int attachmen
         }
     }
 
-    // 3. The default end of the drag moves the shape and lays the line ends onto the outlines.
+    // The default end of the drag moves the shape and lays the line ends onto the outlines.
     ShapeEvtHandler::OnEndDragLeft(nx - dragDx, ny - dragDy, keys, attachment);
 
-    // 4. to 6.
+    // The vertex's new centre, and the drawing's size from the centres' extremes.
     x0 = nx;
     y0 = ny;
     if (diagram && !diagram->xPos.empty() && !diagram->yPos.empty()) {

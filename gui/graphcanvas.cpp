@@ -178,7 +178,7 @@ void GraphCanvas::DrawGraph(const LaidOutGraph& graph, Graph* network) {
     const guiFrmApp& app = wxGetApp();
     const float zoom = diagram->zoom;
 
-    // 1. The layout's size; its lower left corner is always the origin.
+    // The layout's size; its lower left corner is always the origin.
     int left = 0;
     int bottom = 0;
     float width = 0;
@@ -188,14 +188,14 @@ void GraphCanvas::DrawGraph(const LaidOutGraph& graph, Graph* network) {
     diagram->layoutWidth = width * zoom;
     diagram->layoutHeight = height * zoom;
 
-    // 2. and 3.
+    // Scroll range for the whole layout; the canvas area is at least the window.
     SetScroll(this, static_cast<int>(diagram->layoutWidth * 0.5) + 1,
               static_cast<int>(diagram->layoutHeight * 0.5) + 1, 0, 0, false);
     const wxSize window = GetSize();
     diagram->canvasWidth = diagram->layoutWidth <= window.x ? window.x : diagram->layoutWidth;
     diagram->canvasHeight = diagram->layoutHeight <= window.y ? window.y : diagram->layoutHeight;
 
-    // 4. Layout points (y up) to canvas pixels (y down), the layout centred in the canvas area.
+    // Layout points (y up) to canvas pixels (y down), the layout centred in the canvas area.
     const float hw = diagram->canvasWidth * 0.5f;
     const float lw = diagram->layoutWidth * 0.5f;
     const float hh = diagram->canvasHeight * 0.5f;
@@ -205,7 +205,7 @@ void GraphCanvas::DrawGraph(const LaidOutGraph& graph, Graph* network) {
     const int points = static_cast<int>(app.fontSize * zoom);
     std::vector<EllipseShape*> shapes(network->num_vertices(), nullptr);
 
-    // 5. The vertices, in node order.
+    // The vertices, in node order.
     for (const LaidOutGraph::Node& node : graph.nodes) {
         const unsigned u = node.id;
         if (u >= network->num_vertices() || network->adjacency[u].empty())
@@ -233,7 +233,7 @@ void GraphCanvas::DrawGraph(const LaidOutGraph& graph, Graph* network) {
         shapes[u]->Show(true);
     }
 
-    // 6. The edges, from each node's out-edges in the graph's order.
+    // The edges, from each node's out-edges in the graph's order.
     for (const LaidOutGraph::Edge& edge : graph.edges) {
         const unsigned a = edge.head;
         const unsigned b = edge.tail;
@@ -285,7 +285,7 @@ void GraphCanvas::DrawGraph(const LaidOutGraph& graph, Graph* network) {
         head->Move(head->GetX(), head->GetY(), true);
     }
 
-    // 7. and 8.
+    // Shown at once; the node size at this zoom is what Zoom and the drags measure with.
     Refresh(true);
     diagram->nodeWidth = NODE_WIDTH * zoom;
     diagram->nodeHeight = NODE_HEIGHT * zoom;

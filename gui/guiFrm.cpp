@@ -7,6 +7,7 @@
 #include "guiApp.h"
 #include "loadNetFrm.h"
 #include "paramset.h"
+#include "resultlist.h"
 #include "vertexlist.h"
 #include "util.h"
 
@@ -17,6 +18,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -27,6 +29,9 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <cmath>
@@ -262,7 +267,35 @@ void guiFrm::ManageWindow() {
     Centre(wxBOTH);
     SetIcon(wxNullIcon);
     splitterTB->SetSashPosition(SASH_TB, true);
-    splitterLR->SetSashPosition(SASH_LR, true);
+    splitterLR->SetSashPosition(std::max(SASH_LR, ParameterPaneWidth()), true);
+    ntbSettings->GetParent()->Bind(wxEVT_SIZE, &guiFrm::WidenParameterPaneOnce, this);
+}
+
+// GTK's tabs are wider than the old toolkit's: at the classic 300 pixels the vertex pages' tabs hide
+// behind scroll arrows. The pane is made as wide as the tab row of the vertex notebook needs, measured with
+// GTK's tab scrolling off, plus what the pane puts around that notebook. That border is known only once
+// GTK has given the notebooks their real sizes, so the width is first estimated from the sizers and set
+// again when the shown pane first gets its size.
+int guiFrm::ParameterPaneWidth() const {
+    GtkNotebook* tabs = GTK_NOTEBOOK(ntbSettings->GetHandle());
+    const gboolean scrollable = gtk_notebook_get_scrollable(tabs);
+    gtk_notebook_set_scrollable(tabs, FALSE);
+    gint minimum = 0;
+    gint natural = 0;
+    gtk_widget_get_preferred_width(GTK_WIDGET(tabs), &minimum, &natural);
+    gtk_notebook_set_scrollable(tabs, scrollable);
+    const int around = paramPanel->GetSize().x - ntbSettings->GetSize().x;
+    return minimum + std::max(around, 0);
+}
+
+void guiFrm::WidenParameterPaneOnce(wxSizeEvent& event) {
+    event.Skip();
+    if (!ntbSettings->IsShownOnScreen() || ntbSettings->GetSize().x <= 1)
+        return;
+    ntbSettings->GetParent()->Unbind(wxEVT_SIZE, &guiFrm::WidenParameterPaneOnce, this);
+    const int width = ParameterPaneWidth();
+    if (splitterLR->IsSplit() && splitterLR->GetSashPosition() < width)
+        CallAfter([this, width] { splitterLR->SetSashPosition(width, true); });
 }
 
 void guiFrm::CreateControls() {
@@ -598,6 +631,9 @@ void guiFrm::OnBtnLoadGraphClick(wxCommandEvent&) {
     app.graph = network.get();
     app.networks.push_back(std::move(network));
     edt_GraphFile->SetValue(path);
+    // The file name is the part that tells networks apart: show the end of a long path.
+    edt_GraphFile->SetInsertionPointEnd();
+    edt_GraphFile->ShowPosition(edt_GraphFile->GetLastPosition());
     btn_SearchPaths->Enable();
     EnableParameters(true);
 }
@@ -639,7 +675,7 @@ void guiFrm::ShowLegend(bool show) {
     if (tab < 0 || static_cast<std::size_t>(tab) >= graphDiagrams.size())
         return;
 
-    const GraphDiagram* diagram = graphDiagrams[tab];
+    const GraphDiagram* diagram = graphDiagrams[tab].get();
     float base = 0;
     float step = 10;
     const char* suffix = "%";
@@ -725,16 +761,125 @@ void guiFrm::OnBtnPrintGraphClick(wxCommandEvent&) {
 void guiFrm::OnHelpContent(wxCommandEvent&) {}
 void guiFrm::OnAbout(wxCommandEvent&) {}
 void guiFrm::OnMenuOptions(wxCommandEvent&) {}
-void guiFrm::OnBtnDelResultTabClick(wxCommandEvent&) {}
 void guiFrm::OnMenuSplitLR(wxCommandEvent&) {}
 void guiFrm::OnMenuSplitTB(wxCommandEvent&) {}
-void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {}
-void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {}
-void guiFrm::OnBtnAddGraphTabClick(wxCommandEvent&) {}
-void guiFrm::OnBtnDelGraphTabClick(wxCommandEvent&) {}
+void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {
+    const int s = ntbResults->GetSelection();
+    if (s >= 0 && static_cast<std::size_t>(s) < resultLists.size())
+        resultLists[s]->SaveList();
+}
+
+// The list is loaded into a tab of its own, which goes again when nothing was loaded; its number is not
+// given back.
+void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {
+    AddResListTab(ntbResults);
+    const int s = ntbResults->GetSelection();
+    if (s < 0 || static_cast<std::size_t>(s) >= resultLists.size())
+        return;
+    if (resultLists[s]->LoadList())
+        return;
+    wxCommandEvent none;
+    OnBtnDelResultTabClick(none);
+}
 void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {}
-void guiFrm::OnBtnAddResultTabClick(wxCommandEvent&) {}
-void guiFrm::OnNtbGraphsTabChanged(wxNotebookEvent&) {}
-void guiFrm::OnNtbResultsTabChanged(wxNotebookEvent&) {}
-void guiFrm::OnAddGraphTab(wxCommandEvent&) {}
-void guiFrm::OnAddResListTab(wxCommandEvent&) {}
+
+namespace {
+
+// A tab's page: a panel whose horizontal sizer lets its one window fill it.
+wxPanel* NewTabPanel(wxNotebook* notebook) {
+    auto* panel = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    panel->SetSizer(new wxBoxSizer(wxHORIZONTAL));
+    panel->SetAutoLayout(true);
+    return panel;
+}
+
+// GTK sizes a new page only when it first draws it; a drawing made before that would be centred in a
+// window of a few pixels.
+void SizeNewPage(wxNotebook* notebook, wxPanel* panel) {
+    panel->SetSize(notebook->GetClientSize());
+    panel->Layout();
+}
+
+} // namespace
+
+void guiFrm::AddGraphTab(wxNotebook* notebook) {
+    wxPanel* panel = NewTabPanel(notebook);
+    ++graphTabCount;
+    const wxString title = wxString::Format("Graph %u", unsigned(graphTabCount));
+    GraphCanvas* canvas = GraphCanvas::CreateCanvas(nullptr, panel);
+    graphCanvases.push_back(canvas);
+    panel->GetSizer()->Add(canvas, 1, wxEXPAND | wxALL, 0);
+    graphDiagrams.push_back(std::make_unique<GraphDiagram>());
+    GraphDiagram* diagram = graphDiagrams.back().get();
+    diagram->SetCanvas(canvas);
+    canvas->SetDiagram(diagram);
+    notebook->AddPage(panel, title, true);
+    SizeNewPage(notebook, panel);
+}
+
+void guiFrm::AddResListTab(wxNotebook* notebook) {
+    wxPanel* panel = NewTabPanel(notebook);
+    ++resListTabCount;
+    const wxString title = wxString::Format("Result list %u", unsigned(resListTabCount));
+    auto* list = new ResultList(panel, -1, wxDefaultPosition, wxDefaultSize);
+    resultLists.push_back(list);
+    panel->GetSizer()->Add(list, 1, wxEXPAND | wxALL | wxFIXED_MINSIZE, 0);
+    notebook->AddPage(panel, title, true);
+    SizeNewPage(notebook, panel);
+    btn_DelResultTab->Enable();
+}
+
+void guiFrm::OnBtnAddGraphTabClick(wxCommandEvent&) { AddGraphTab(ntbGraphs); }
+
+// Reached by no control.
+void guiFrm::OnBtnAddResultTabClick(wxCommandEvent&) { AddResListTab(ntbResults); }
+
+void guiFrm::OnBtnDelGraphTabClick(wxCommandEvent&) {
+    const int s = ntbGraphs->GetSelection();
+    if (s < 0 || static_cast<std::size_t>(s) >= graphCanvases.size())
+        return;
+    graphDiagrams.erase(graphDiagrams.begin() + s);
+    graphCanvases[s]->Destroy();
+    graphCanvases.erase(graphCanvases.begin() + s);
+    ntbGraphs->DeletePage(s);
+}
+
+void guiFrm::OnBtnDelResultTabClick(wxCommandEvent&) {
+    const int s = ntbResults->GetSelection();
+    if (s < 0 || static_cast<std::size_t>(s) >= resultLists.size())
+        return;
+    resultLists[s]->Destroy();
+    resultLists.erase(resultLists.begin() + s);
+    ntbResults->DeletePage(s);
+    if (ntbResults->GetPageCount() == 0)
+        btn_DelResultTab->Disable();
+}
+
+// The result list shows the ticks of the selected graph tab, and the zoom box that tab's zoom. Nothing
+// changes while either notebook has no page.
+void guiFrm::ShowTabPair(int graphTab, int resultTab, bool legend) {
+    if (graphTab < 0 || resultTab < 0 || static_cast<std::size_t>(graphTab) >= graphDiagrams.size() ||
+        static_cast<std::size_t>(resultTab) >= resultLists.size())
+        return;
+    GraphDiagram* diagram = graphDiagrams[graphTab].get();
+    if (legend)
+        ShowLegend(diagram->GetCount() > 0);
+    resultLists[resultTab]->UpdateParam(&diagram->content);
+    cbx_Zoom->SetValue(wxString::Format("%6.2f%%", double(diagram->zoom) * 100));
+}
+
+void guiFrm::OnNtbGraphsTabChanged(wxNotebookEvent& event) {
+    ShowTabPair(event.GetSelection(), ntbResults->GetSelection(), true);
+}
+
+void guiFrm::OnNtbResultsTabChanged(wxNotebookEvent& event) {
+    ShowTabPair(ntbGraphs->GetSelection(), event.GetSelection(), false);
+}
+
+void guiFrm::OnAddGraphTab(wxCommandEvent&) { AddGraphTab(ntbGraphs); }
+
+void guiFrm::OnAddResListTab(wxCommandEvent&) {
+    AddResListTab(ntbResults);
+    resListTabReady = true;
+}

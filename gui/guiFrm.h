@@ -8,6 +8,7 @@
 #include <wx/notebook.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class GraphCanvas;
@@ -54,6 +55,13 @@ public:
     // The swatches are never touched.
     void ShowLegend(bool show);
 
+    // A new graph tab in `notebook` (always ntbGraphs), titled "Graph " and the next number, with its
+    // canvas and an empty diagram at the end of graphCanvases and graphDiagrams; it is selected.
+    void AddGraphTab(wxNotebook* notebook);
+    // A new result-list tab in `notebook` (always ntbResults), titled "Result list " and the next number,
+    // holding an empty list at the end of resultLists; it is selected and "Del tab" is enabled.
+    void AddResListTab(wxNotebook* notebook);
+
     // Menu, tool and control handlers.
     void OnMenuExit(wxCommandEvent& event);
     void OnHelpContent(wxCommandEvent& event);
@@ -96,9 +104,12 @@ public:
     SearchThread* searchThread;    // meaningful only while searchState is not 0
     loadNetFrm* loadNetDialog;     // the column dialog, reused for every network load
 
-    // One entry per page of ntbGraphs (canvases, diagrams) and of ntbResults (lists), in page order.
+    // One entry per page of ntbGraphs (canvases, diagrams) and of ntbResults (lists), in page order. A
+    // list grows before its page is added and shrinks before the page is deleted, since both select a
+    // page and the page-change handlers index the lists. Canvases and lists belong to their pages; the
+    // diagrams, which are no windows, to the main window.
     std::vector<GraphCanvas*> graphCanvases;
-    std::vector<GraphDiagram*> graphDiagrams;
+    std::vector<std::unique_ptr<GraphDiagram>> graphDiagrams;
     std::vector<ResultList*> resultLists;
 
     int searchState;      // 0 idle, 1 running, 2 paused
@@ -156,6 +167,9 @@ public:
 private:
     // The canvas of the selected graph tab, or null when no graph tab is selected.
     GraphCanvas* SelectedGraphCanvas() const;
+    // The tab-change handling: the result tab's ticks and the zoom box for the graph tab, and the legend
+    // when `legend`.
+    void ShowTabPair(int graphTab, int resultTab, bool legend);
     // Zoom In (true) or Zoom Out (false) on the zoom box.
     void StepZoom(bool zoomIn);
 
@@ -163,6 +177,8 @@ private:
     void CreateMainPage(wxWindow* page);
     struct VertexPage;
     void CreateVertexPage(wxWindow* page, const VertexPage& ids);
+    int ParameterPaneWidth() const;
+    void WidenParameterPaneOnce(wxSizeEvent& event);
     void CreateInformationPage(wxWindow* page);
     void CreateToolBar();
     void CreateMenu();

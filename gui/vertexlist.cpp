@@ -51,6 +51,8 @@ void remove_selected_vertices(const VertexListControls& page) {
     // From the highest index down, so that the indices not yet deleted stay valid.
     for (size_t i = selected.size(); i-- > 0;)
         page.list->Delete(unsigned(selected[i]));
+    // GTK selects the row that moves into the gap; a second Remove would delete it unasked.
+    page.list->SetSelection(wxNOT_FOUND);
 }
 
 void load_vertex_file(const VertexListControls& page, wxFileDialog* dialog) {

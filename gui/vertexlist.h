@@ -24,7 +24,7 @@ struct VertexListControls {
 // `parent` is the question's parent window.
 void add_vertex(const VertexListControls& page, wxWindow* parent);
 
-// Remove: deletes the selected rows.
+// Remove: deletes the selected rows and leaves no row selected.
 void remove_selected_vertices(const VertexListControls& page);
 
 // File: asks for a file with `dialog`, replaces the list with the file's names and switches

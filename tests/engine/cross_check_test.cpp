@@ -22,14 +22,19 @@ struct Case {
     std::string what; // for failure messages
 };
 
-Case make_case(std::mt19937& rng, unsigned number) {
+// `extreme`: weights of either sign near the float range (a quarter of FLT_MAX and more), whose sums
+// overflow to infinity in one direction of a path and stay finite in the other.
+Case make_case(std::mt19937& rng, unsigned number, bool extreme = false) {
     Case c;
     const unsigned n = 20 + below(rng, 41);
-    const unsigned kind = below(rng, 3); // 0 probabilities, 1 weights, 2 weights with negative ones
+    // 0 probabilities, 1 weights, 2 weights with negative ones, 3 extreme weights
+    const unsigned kind = extreme ? 3 : below(rng, 3);
     std::vector<EdgeSpec> edges;
     for (unsigned i = 0, m = n + below(rng, n); i < m; ++i) {
         float w;
-        if (kind == 0) {
+        if (kind == 3) {
+            w = FLT_MAX * float(1 + below(rng, 4)) / 4.0f * (below(rng, 2) ? 1.0f : -1.0f);
+        } else if (kind == 0) {
             const float p = below(rng, 20) == 0 ? 1.0f : float(1 + below(rng, 999)) / 1000.0f;
             w = testnet::weight_of_probability(p);
         } else {
@@ -70,7 +75,8 @@ Case make_case(std::mt19937& rng, unsigned number) {
              std::to_string(edges.size()) + " edges, " +
              (kind == 0   ? "probabilities"
               : kind == 1 ? "weights"
-                          : "negative weights") +
+              : kind == 2 ? "negative weights"
+                          : "weights near the float range") +
              ", k = " + std::to_string(c.k) + ", " + std::to_string(c.max_paths) + " paths, overlap " +
              std::to_string(c.max_common) + ", bounds " + std::to_string(c.mode) + "/" +
              std::to_string(c.depth) + ")";
@@ -198,6 +204,34 @@ TEST(CrossCheckTest, SearchFindsTheExhaustiveOptimumOfRandomNetworks) {
     EXPECT_GT(with_paths, cases / 2);
     RecordProperty("misses", int(misses));
     std::cout << misses << " misses in " << with_paths << " searches with paths, " << cases << " in all\n";
+}
+
+// Sums of such weights overflow when a path is summed from its end; the trial sums from the start.
+// Every search must end normally with valid paths; the bounds may prune more than they would with
+// exact sums, so the optimum is only counted.
+TEST(CrossCheckTest, WeightsNearTheFloatRangeGiveValidPaths) {
+    std::mt19937 rng(20261221);
+    const unsigned cases = 300;
+    unsigned optimal = 0, with_paths = 0;
+    for (unsigned number = 0; number < cases; ++number) {
+        const Case c = make_case(rng, number, true);
+        const Lightest light = lightest_edges(c.g);
+        Problem P = testnet::make_problem(c.g, c.start, c.end, c.k);
+        P.trials_from_probability = below(rng, 2) == 0;
+        P.num_trials = 20;
+        QuietMonitor monitor;
+        const SearchResult result = lightest_path(P, c.max_paths, c.max_common, c.mode, c.depth, monitor);
+        ASSERT_EQ(result.outcome, SearchOutcome::COMPLETED) << c.what;
+        check_paths(c, light, result.paths);
+        if (HasFatalFailure())
+            return;
+        const float optimum = exhaustive_optimum(c, light);
+        with_paths += optimum != FLT_MAX;
+        optimal += optimum != FLT_MAX && !result.paths.entries.empty() &&
+                   result.paths.best_weight() == optimum;
+    }
+    std::cout << optimal << " of " << with_paths << " searches with paths found the optimum\n";
+    EXPECT_GT(with_paths, cases / 2);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace {
@@ -124,13 +125,22 @@ void reference_add(PathSet& s, const Path& path, float weight) {
 }
 
 // Random offers, with repeated vertices, skipped and negated query positions and paths longer than
-// 64 vertices, keep the set exactly as the rule as written does.
+// 64 vertices, keep the set exactly as the rule as written does; so does a copy taken on the way (it
+// indexes its own entries) and one assigned over an older set.
 TEST(PathSetTest, AgreesWithTheInsertionRuleAsWritten) {
     std::mt19937 rng(104);
-    for (unsigned round = 0; round < 40; ++round) {
-        const unsigned capacity = 1 + rng() % 8, overlap = rng() % 6;
+    for (unsigned round = 0; round < 60; ++round) {
+        const bool large = round % 3 == 2;
+        const unsigned capacity = large ? 30 + rng() % 100 : 1 + rng() % 8, overlap = rng() % 6;
         PathSet fast(capacity, overlap), reference(capacity, overlap);
-        for (unsigned offer = 0; offer < 300; ++offer) {
+        std::optional<PathSet> copy;
+        PathSet assigned(1, 0);
+        assigned.add({1, 2}, 1);
+        for (unsigned offer = 0; offer < (large ? 3000u : 300u); ++offer) {
+            if (offer == 150) {
+                copy.emplace(fast);
+                assigned = fast;
+            }
             Path path(rng() % 10 == 0 ? 60 + rng() % 20 : 2 + rng() % 6);
             for (unsigned& x : path) {
                 const unsigned roll = rng() % 20;
@@ -143,6 +153,13 @@ TEST(PathSetTest, AgreesWithTheInsertionRuleAsWritten) {
             reference_add(reference, path, weight);
             ASSERT_EQ(paths_of(fast), paths_of(reference)) << "round " << round << ", offer " << offer;
             ASSERT_EQ(fast.worst_weight, reference.worst_weight);
+            if (copy) {
+                copy->add(path, weight);
+                assigned.add(path, weight);
+                ASSERT_EQ(paths_of(*copy), paths_of(reference)) << "round " << round << ", offer " << offer;
+                ASSERT_EQ(paths_of(assigned), paths_of(reference))
+                    << "round " << round << ", offer " << offer;
+            }
         }
     }
 }

@@ -127,8 +127,44 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"ProbabilityOneIsNegativeZero", "A B 1\n", {}, false, {"A", "B"}, {{"A", "B", -0.0f}}, ""},
         ReaderCase{
             "TinyProbabilityRoundsToZero", "A B 1e-50\n", {}, false, {"A", "B"}, {{"A", "B", INF}}, ""},
-        ReaderCase{"TextReadsAsZero", "A B abc\n", {}, false, {"A", "B"}, {{"A", "B", INF}}, ""},
-        ReaderCase{"NanIsNotANumberHere", "A B nan\n", {}, false, {"A", "B"}, {{"A", "B", INF}}, ""},
+        ReaderCase{"TextIsASyntaxError",
+                   "C D 0.5\nA B abc\n",
+                   {},
+                   false,
+                   {"C", "D"},
+                   {{"C", "D", LN2}},
+                   message(2, SYNTAX)},
+        ReaderCase{"NanIsNotANumberHere", "A B nan\n", {}, false, {}, {}, message(1, SYNTAX)},
+        ReaderCase{"SignAndPointAloneAreNoNumber", "A B -.\n", {}, true, {}, {}, message(1, SYNTAX)},
+        ReaderCase{"HeaderLineInWeightMode",
+                   "protein1 protein2 weight\nA B 2\n",
+                   {},
+                   true,
+                   {},
+                   {},
+                   message(1, SYNTAX)},
+        ReaderCase{"CrOnlyLineEnds",
+                   "A B 0.5\rB C 0.5\rC D 0.5",
+                   {},
+                   false,
+                   {"A", "B", "C", "D"},
+                   {{"A", "B", LN2}, {"B", "C", LN2}, {"C", "D", LN2}},
+                   ""},
+        ReaderCase{"LoneCrCountsAsALine",
+                   "A B 0.5\r\rA\n",
+                   {},
+                   false,
+                   {"A", "B"},
+                   {{"A", "B", LN2}},
+                   message(3, SYNTAX)},
+        ReaderCase{"ByteOrderMarkSkipped",
+                   "\xEF\xBB\xBF"
+                   "A B 0.5\r\n",
+                   {},
+                   false,
+                   {"A", "B"},
+                   {{"A", "B", LN2}},
+                   ""},
         ReaderCase{"LeadingNumberPartIsTaken",
                    "A B 0.25xyz\n",
                    {},
@@ -214,6 +250,30 @@ TEST(UtilTest, SplitAndTrimUseTheFiveBlanks) {
     EXPECT_EQ(trim(""), "");
 }
 
+TEST(UtilTest, LineReaderEndsLinesAtLfCrLfAndLoneCr) {
+    struct Row {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Row> rows = {
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\rb\n\nc", {"a", "", "b", "", "c"}},
+        {"\xEF\xBB\xBFx\n\xEF\xBB\xBFy", {"x", "\xEF\xBB\xBFy"}}, // only at the very start
+        {"\xEF\xBB\xBF", {""}},
+        {"", {}},
+    };
+    for (const Row& r : rows) {
+        std::istringstream in(r.text);
+        LineReader reader(in);
+        std::vector<std::string> lines;
+        for (std::string line; reader.next(line);)
+            lines.push_back(line);
+        EXPECT_EQ(lines, r.lines) << testing::PrintToString(r.text);
+    }
+}
+
 TEST(UtilTest, NumbersParseLikeTheCLibraryInTheCLocale) {
     struct Row {
         const char* text;
@@ -224,6 +284,14 @@ TEST(UtilTest, NumbersParseLikeTheCLibraryInTheCLocale) {
                   Row{"inf", 0.0}, Row{"1,5", 1.0}, Row{"", 0.0}})
         EXPECT_EQ(parse_double(r.text), r.value) << r.text;
     EXPECT_TRUE(std::isinf(parse_double("1e999")));
+    for (const char* none : {"abc", "", "-", "+.", ".", " nan", "inf", "e5"}) {
+        double value = 7;
+        EXPECT_FALSE(parse_leading_double(none, value)) << none;
+        EXPECT_EQ(value, 7);
+    }
+    double value = 0;
+    EXPECT_TRUE(parse_leading_double(" -.5x", value));
+    EXPECT_EQ(value, -0.5);
 
     struct IntRow {
         const char* text;

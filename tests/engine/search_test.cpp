@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -56,10 +60,11 @@ TEST(PreheatThresholdTest, RoundsToTheNearestIndexAndTakesTheLastBeyondTheEnd) {
     EXPECT_EQ(preheat_threshold(twenty, 5, 20), 6.0f); // 20 x 0.3 + 0.5 = 6.5
 }
 
-// A search that never finds anything changes nothing: every round lasts exactly two trials.
+// A search that never finds anything changes nothing: every round lasts exactly two trials. Vertex 0
+// is the only start and the only end vertex, so no simple path of four vertices joins them.
 TEST(SearchTest, UnchangedTrialsAdvanceTheRoundsAndTheTextsFollowThePhases) {
     const Graph g = complete_network(5);
-    const Problem P = make_problem(g, std::vector<bool>(5, false), all_bits(5), 4);
+    const Problem P = make_problem(g, bits_of(5, {0}), bits_of(5, {0}), 4);
     RecordingMonitor monitor;
     const SearchResult result = lightest_path(P, 10, 2, Bounds::DYNPROG, 2, monitor);
 
@@ -76,6 +81,51 @@ TEST(SearchTest, UnchangedTrialsAdvanceTheRoundsAndTheTextsFollowThePhases) {
     EXPECT_EQ(result.preheat_trials, 20u);
     EXPECT_EQ(result.final_trials, T);
     EXPECT_EQ(result.final_colors, 31u);
+}
+
+TEST(SearchTest, SearchesThatCannotFindAnythingReturnAtOnce) {
+    const Graph g = complete_network(5);
+    struct Case {
+        const char* what;
+        std::vector<bool> start, end;
+        unsigned k;
+    };
+    const std::vector<Case> cases = {
+        {"fewer vertices than k", all_bits(5), all_bits(5), 6},
+        {"31 vertices per path on 5 vertices", all_bits(5), all_bits(5), 31},
+        {"no start vertex", std::vector<bool>(5, false), all_bits(5), 3},
+        {"no end vertex", all_bits(5), std::vector<bool>(5, false), 3},
+    };
+    for (const Case& c : cases) {
+        const Problem P = make_problem(g, c.start, c.end, c.k);
+        RecordingMonitor monitor;
+        const SearchResult result = lightest_path(P, 10, 2, Bounds::DYNPROG, 2, monitor);
+        EXPECT_TRUE(monitor.texts.empty()) << c.what;
+        EXPECT_EQ(monitor.asked, 0u) << c.what;
+        EXPECT_EQ(result.outcome, SearchOutcome::COMPLETED) << c.what;
+        EXPECT_TRUE(result.paths.entries.empty()) << c.what;
+        EXPECT_EQ(result.preheat_trials + result.final_trials, 0u) << c.what;
+        EXPECT_EQ(result.final_colors, 31u) << c.what;
+    }
+}
+
+// 29 vertices per path need more than 2^32 colourings with 31 colours: the search runs until stopped
+// and says so, instead of running a wrapped count.
+TEST(SearchTest, TrialCountsBeyond32BitsRunUntilStopped) {
+    std::vector<EdgeSpec> edges;
+    for (unsigned i = 0; i + 1 < 30; ++i)
+        edges.push_back({i, i + 1, 1});
+    Problem P = make_problem(make_network(30, edges), all_bits(30), all_bits(30), 29);
+    P.auto_preheat = false;
+    P.preheat_rounds = 0;
+    RecordingMonitor monitor;
+    monitor.stop_after = 4;
+    const SearchResult result = lightest_path(P, 5, 20, Bounds::DYNPROG, 2, monitor);
+    EXPECT_EQ(monitor.texts,
+              (std::vector<std::string>{"Bounds computation", final_text(1, 4294967295u),
+                                        final_text(2, 4294967295u), final_text(3, 4294967295u)}));
+    EXPECT_EQ(result.outcome, SearchOutcome::STOPPED);
+    EXPECT_EQ(result.final_trials, 2u);
 }
 
 TEST(SearchTest, FixedRoundsTrialsAndColoursReplaceTheAdaptiveOnes) {
@@ -228,6 +278,48 @@ TEST(SearchTest, ExhaustionWhilePreheatingDoublesTheRoundsAndStartsAgain) {
     EXPECT_EQ(result.outcome, SearchOutcome::STOPPED);
 }
 
+// Every edge has the same weight, so every pre-heating round keeps all of them and no number of rounds
+// makes one fit in no memory at all: pre-heating ends after its first trial instead of doubling the
+// rounds until the count wraps, and the final search falls back colour by colour.
+TEST(SearchTest, PreheatingEndsWhenMoreRoundsCannotShrinkTheSubgraph) {
+    std::vector<EdgeSpec> edges;
+    for (unsigned u = 0; u < 6; ++u)
+        for (unsigned v = u + 1; v < 6; ++v)
+            edges.push_back({u, v, 1});
+    const Problem P = make_problem(make_network(6, edges), all_bits(6), all_bits(6), 2);
+    RecordingMonitor monitor;
+    testing::internal::CaptureStderr();
+    const SearchResult result = lightest_path(P, 5, 1, Bounds::DYNPROG, 2, monitor, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: out of memory\n");
+    ASSERT_GE(monitor.texts.size(), 3u);
+    EXPECT_EQ(monitor.texts[1], preheat_text(1, 10));
+    EXPECT_EQ(monitor.texts[2], final_text(1, trials_for_prob(2, 31, 0.999)));
+    EXPECT_EQ(result.preheat_trials, 1u);
+    EXPECT_EQ(result.final_trials, 30u); // one failed trial with every colour count from 31 down to 2
+    EXPECT_EQ(result.outcome, SearchOutcome::OUT_OF_MEMORY);
+    EXPECT_FALSE(result.paths.entries.empty());
+}
+
+// The lightest path forms the sums -3e38, -1e38, 1e38, 0 from its start; summed from its end they pass
+// FLT_MAX, which stopped the path recovery with an assertion.
+TEST(SearchTest, WeightsNearTheFloatRangeGiveTheirPath) {
+    const Graph g = make_network(5, {{0, 1, -3e38f}, {1, 2, 2e38f}, {2, 3, 2e38f}, {3, 4, -1e38f}});
+    const Problem P = make_problem(g, all_bits(5), all_bits(5), 5);
+    RecordingMonitor monitor;
+    const SearchResult result = lightest_path(P, 50, 3, Bounds::DYNPROG, 2, monitor);
+    EXPECT_EQ(result.outcome, SearchOutcome::COMPLETED);
+    ASSERT_FALSE(result.paths.entries.empty());
+    const std::vector<float> forwards = {-3e38f, 2e38f, 2e38f, -1e38f};
+    for (const PathSet::Entry& e : result.paths.entries) {
+        const bool reversed = e.path == (Path{4, 3, 2, 1, 0});
+        EXPECT_TRUE(reversed || e.path == (Path{0, 1, 2, 3, 4}));
+        float sum = 0.0f; // formed from the path's start, as the trial forms it
+        for (unsigned i = 0; i < 4; ++i)
+            sum = sum + forwards[reversed ? 3 - i : i];
+        EXPECT_EQ(e.weight, sum);
+    }
+}
+
 TEST(SearchTest, SameInputSameResultWhateverTheProcessDrawsMeanwhile) {
     std::vector<EdgeSpec> edges;
     std::mt19937 rng(107);
@@ -250,6 +342,50 @@ TEST(SearchTest, SameInputSameResultWhateverTheProcessDrawsMeanwhile) {
         EXPECT_EQ(x->path, y->path);
         EXPECT_EQ(x->weight, y->weight);
     }
+}
+
+// The address space the process has mapped now, in bytes.
+std::size_t address_space_in_use() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// A fixed search on a complete network: one pre-heating trial with k colours finds paths, then the
+// final trial with 31 colours would grow far beyond the address space left to it. The system's refusal
+// used to end the process with an uncaught std::bad_alloc.
+TEST(SearchDeathTest, ARefusedAllocationEndsTheSearchWithThePathsFoundSoFar) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::mt19937 rng(11);
+    std::vector<EdgeSpec> edges;
+    for (unsigned u = 0; u < 60; ++u)
+        for (unsigned v = u + 1; v < 60; ++v)
+            edges.push_back({u, v, float(1 + testnet::below(rng, 100))});
+    Problem P = make_problem(make_network(60, edges), all_bits(60), all_bits(60), 8);
+    P.auto_preheat = false;
+    P.preheat_rounds = 1;
+    P.color_fallback = false;
+    P.num_colors = 31;
+    P.trials_from_probability = false;
+    P.num_trials = 1;
+    EXPECT_EXIT(
+        {
+            rlimit limit;
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = address_space_in_use() + (std::size_t(32) << 20);
+            setrlimit(RLIMIT_AS, &limit);
+            RecordingMonitor monitor;
+            const SearchResult result = lightest_path(P, 100000, 7, Bounds::DYNPROG, 2, monitor, 0xffffffffu);
+            const bool as_expected = result.outcome == SearchOutcome::OUT_OF_MEMORY &&
+                                     result.preheat_trials == 1 && !result.paths.entries.empty() &&
+                                     monitor.texts.back() == final_text(1, 1);
+            std::exit(as_expected ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^error: out of memory\n$");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -274,6 +275,25 @@ TEST(TrialTest, RecoveryPrefersTheLightestThenTheLowestStartVertex) {
     EXPECT_EQ(recover_path(colored(g, {0, 1}), bits_of(2, {1}), 1, nullptr, 1, 1), (Path{1}));
 }
 
+// The sums the trial forms from the start vertex stay finite (-3e38, -1e38, 1e38, 0), those formed back
+// from the end pass FLT_MAX (2e38 + 2e38): the recovery must still find the path, not abort.
+TEST(TrialTest, RecoveryFindsPathsWhoseBackwardSumsLeaveTheFloatRange) {
+    const Graph g = make_network(5, {{0, 1, -3e38f}, {1, 2, 2e38f}, {2, 3, 2e38f}, {3, 4, -1e38f}});
+    const ColoredGraph G = colored(g, {0, 1, 2, 3, 4});
+    unsigned char q[2] = {0, 0};
+    for (unsigned i = 0; i < 3; ++i)
+        poke_bits(q, 3, i, i);
+    EXPECT_EQ(recover_path(G, bits_of(5, {0}), 3, q, 3, 4), (Path{0, 1, 2, 3}));
+
+    const auto offered = run_trial(G, bits_of(5, {0}), bits_of(5, {4}), 5, 5);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].path, (Path{0, 1, 2, 3, 4}));
+    float sum = 0.0f;
+    for (float w : {-3e38f, 2e38f, 2e38f, -1e38f})
+        sum = sum + w;
+    EXPECT_EQ(offered[0].weight, sum);
+}
+
 TEST(TrialsForProbTest, WorkedValues) {
     struct Case {
         unsigned k, c;
@@ -288,14 +308,19 @@ TEST(TrialsForProbTest, WorkedValues) {
         EXPECT_EQ(trials_for_prob(c.k, c.c, c.p), c.trials) << "k " << c.k << ", c " << c.c << ", p " << c.p;
 }
 
-TEST(TrialsForProbTest, CountsBeyond32BitsKeepTheirLowBits) {
-    // g = 31! / (2! 31^29) as a product, then the count in 64 bits.
+TEST(TrialsForProbTest, CountsOf2To32OrMoreAreTheLargestUnsigned) {
+    // g = 31! / (2! 31^29) as a product, then the count: beyond 32 bits, which used to wrap.
     double g = 1;
     for (unsigned i = 0; i < 29; ++i)
         g *= double(31 - i) / 31.0;
-    const double count = std::ceil(std::log(0.001) / std::log1p(-g));
-    ASSERT_GT(count, 4294967296.0);
-    EXPECT_EQ(trials_for_prob(29, 31, 0.999), unsigned(std::uint64_t(count)));
+    ASSERT_GT(std::ceil(std::log(0.001) / std::log1p(-g)), 4294967296.0);
+    const unsigned most = std::numeric_limits<unsigned>::max();
+    for (unsigned k : {29u, 30u, 31u})
+        EXPECT_EQ(trials_for_prob(k, 31, 0.999), most) << "k " << k;
+    EXPECT_EQ(trials_for_prob(23, 23, 0.999), most); // colours fallen back to k
+    EXPECT_LT(trials_for_prob(22, 22, 0.999), most); // 2.1e9 still fits
+    EXPECT_EQ(trials_for_prob(31, 31, 0.5), most);
+    EXPECT_EQ(trials_for_prob(31, 31, 0.0), 0u);
 }
 
 TEST(TrialsForProbTest, CertaintyGivesALargeFiniteCount) {

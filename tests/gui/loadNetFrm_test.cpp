@@ -215,6 +215,8 @@ TEST_F(LoadNetworkTest, LoadsTheKroganNetwork) {
     EXPECT_EQ(app.graph, app.networks.back().get());
     EXPECT_EQ(Utf8(app.networkFile), path.string());
     EXPECT_EQ(Utf8(frm->edt_GraphFile->GetValue()), path.string());
+    EXPECT_EQ(frm->edt_GraphFile->GetInsertionPoint(), frm->edt_GraphFile->GetLastPosition())
+        << "the field shows the end of the path, its file name";
     EXPECT_TRUE(frm->btn_SearchPaths->IsThisEnabled());
     for (wxWindow* w :
          {(wxWindow*)frm->edt_Pathlength, (wxWindow*)frm->rbt_StartSome, (wxWindow*)frm->btn_LoadEndNodeFile})

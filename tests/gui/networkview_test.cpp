@@ -22,27 +22,16 @@
 
 namespace {
 
-// A graph tab made by hand, as the tab commands will make it: a panel holding a canvas, the canvas and
-// a diagram in the window's lists at the page's index.
+// A graph tab made by the window's own command, deleted with it.
 struct GraphTab {
     GraphTab(guiFrm* frame) : frame(frame) {
-        auto* panel = new wxPanel(frame->ntbGraphs, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                  wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
-        panel->SetSizer(new wxBoxSizer(wxHORIZONTAL));
-        canvas = GraphCanvas::CreateCanvas(nullptr, panel);
-        panel->GetSizer()->Add(canvas, 1, wxEXPAND | wxALL, 0);
-        frame->graphCanvases.push_back(canvas);
-        diagram = new GraphDiagram;
-        frame->graphDiagrams.push_back(diagram);
-        diagram->SetCanvas(canvas);
-        canvas->SetDiagram(diagram);
-        frame->ntbGraphs->AddPage(panel, "Graph 1", true);
+        frame->AddGraphTab(frame->ntbGraphs);
+        canvas = frame->graphCanvases.back();
+        diagram = frame->graphDiagrams.back().get();
     }
     ~GraphTab() {
-        frame->graphDiagrams.pop_back();
-        frame->graphCanvases.pop_back();
-        delete diagram;
-        frame->ntbGraphs->DeletePage(frame->ntbGraphs->GetPageCount() - 1);
+        wxCommandEvent remove;
+        frame->OnBtnDelGraphTabClick(remove);
     }
 
     guiFrm* frame;

@@ -129,6 +129,10 @@ TEST_F(VertexListTest, RemoveDeletesTheSelectedRows) {
         page.list->SetSelection(3);
         Click(page.removeId);
         EXPECT_EQ(Rows(page), (Names{"v0", "v2", "v4"}));
+        wxArrayInt selected;
+        EXPECT_EQ(page.list->GetSelections(selected), 0) << "no row moved into the gap is selected";
+        Click(page.removeId);
+        EXPECT_EQ(Rows(page), (Names{"v0", "v2", "v4"})) << "a second Remove deletes nothing unasked";
 
         for (unsigned i = 0; i < 3; ++i)
             page.list->SetSelection(int(i));
