@@ -143,6 +143,8 @@ void LayoutWorker::ForgetClient(const wxEvtHandler* client) {
 
 bool LayoutWorker::IsPending(const wxEvtHandler* client) { return DoneCalls().count(client) != 0; }
 
+bool LayoutWorker::IsIdle() { return DoneCalls().empty(); }
+
 unsigned LayoutWorker::LayoutsStarted() {
     const std::shared_ptr<Queue> queue = TheQueue();
     std::lock_guard<std::mutex> lock(queue->mutex);

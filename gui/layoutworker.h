@@ -42,6 +42,8 @@ public:
 
     // Whether the client has a request whose result it has not had yet.
     static bool IsPending(const wxEvtHandler* client);
+    // Whether no client has such a request.
+    static bool IsIdle();
 
     // How many layouts the worker has begun since the program started.
     static unsigned LayoutsStarted();
