@@ -1,7 +1,8 @@
 // Layouts made on the worker thread: the same drawing and DOT text as a layout made on the GUI thread,
 // a window that keeps handling events meanwhile, a busy notice only for long layouts, the newest request
-// of a canvas winning, results for a canvas that has gone released unused, and a program that ends while
-// "dot" still runs.
+// of a canvas winning, results for a canvas that has gone released unused; and in the main window, rows
+// clicked during a layout, a graph tab deleted during its layout and a program left while "dot" runs.
+#include "app_frame_testing.h"
 #include "gui_testing.h"
 #include "view_testing.h"
 
@@ -10,8 +11,10 @@
 #include "guiApp.h"
 #include "guiFrm.h"
 #include "layoutworker.h"
+#include "resultlist.h"
 
 #include <wx/dcmemory.h>
+#include <wx/stattext.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -35,8 +38,8 @@ double MillisecondsSince(Clock::time_point t) {
 // A near-complete network of `n` vertices "D0", "D1", ...: every pair linked with probability `density`
 // (the path D0 - D1 - ... - D7 always), interaction probabilities between 0.3 and 0.99. Like the protein
 // complexes of the bootstrap network, where "dot" takes minutes on 50 vertices; 32 vertices take it
-// one to two seconds, 34 two to five, 40 about ten.
-Graph DenseNetwork(unsigned n, double density = 0.9) {
+// one to two seconds, 33 two to four, 40 about ten.
+std::string DenseText(unsigned n, double density = 0.9) {
     std::mt19937 random(16);
     std::uniform_real_distribution<double> unit(0, 1);
     std::ostringstream text;
@@ -44,8 +47,10 @@ Graph DenseNetwork(unsigned n, double density = 0.9) {
         for (unsigned j = i + 1; j < n; ++j)
             if ((j == i + 1 && j < 8) || unit(random) < density)
                 text << "D" << i << " D" << j << " " << 0.3 + 0.69 * unit(random) << "\n";
-    return NetworkFrom(text.str());
+    return text.str();
 }
+
+Graph DenseNetwork(unsigned n, double density = 0.9) { return NetworkFrom(DenseText(n, density)); }
 
 const std::vector<unsigned> DENSE_PATH = {0, 1, 2, 3, 4, 5, 6, 7};
 // Every neighbour of the path: the whole near-complete network.
@@ -198,7 +203,7 @@ TEST_F(LayoutWorkerTest, RunLayoutReadsWhatTheDrawingReads) {
 // drawing's arrival.
 TEST_F(LayoutWorkerTest, WindowKeepsHandlingEventsDuringALongLayout) {
     ScopedWorkingDirectory cwd;
-    Graph network = DenseNetwork(34);
+    Graph network = DenseNetwork(33);
     ViewWindow view(700, 500);
     int paints = 0;
     view.canvas->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
@@ -238,7 +243,7 @@ TEST_F(LayoutWorkerTest, WindowKeepsHandlingEventsDuringALongLayout) {
     const wxString notice = view.canvas->GetNotice();
     EXPECT_EQ(notice.utf8_string(), "Laying out " + std::to_string(input.VertexCount()) + " vertices and " +
                                         std::to_string(input.EdgeCount()) + " edges\u2026");
-    EXPECT_EQ(input.VertexCount(), 34u);
+    EXPECT_EQ(input.VertexCount(), 33u);
     EXPECT_EQ(view.diagram->GetCount(), 0u) << "the old drawing stays";
     EXPECT_EQ(view.canvas->GetCursor().GetCursor(), wxCursor(wxCURSOR_WATCH).GetCursor());
     SaveScreenshot(view.frame, "layout-busy.png");
@@ -247,7 +252,7 @@ TEST_F(LayoutWorkerTest, WindowKeepsHandlingEventsDuringALongLayout) {
     EXPECT_TRUE(view.canvas->GetNotice().empty());
     EXPECT_EQ(view.canvas->GetCursor().GetCursor(), wxCursor(wxCURSOR_HAND).GetCursor());
     EXPECT_NE(wxCursor(wxCURSOR_HAND).GetCursor(), wxCursor(wxCURSOR_WATCH).GetCursor());
-    EXPECT_EQ(view.Vertices().size(), 34u);
+    EXPECT_EQ(view.Vertices().size(), 33u);
 }
 
 // A small layout, the common case, never shows the notice.
@@ -325,42 +330,216 @@ TEST_F(LayoutWorkerTest, ResultForADestroyedCanvasIsReleasedUnused) {
     EXPECT_EQ(arrivals, 1);
 }
 
-// Closing the main window while "dot" runs on a dense neighbourhood of one of its graph tabs ends the
-// program at once and cleanly, the layout left unfinished. Run in a process of its own.
-TEST(LayoutWorkerExit, ClosingTheWindowDuringALayoutEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            Graph network = DenseNetwork(40);
-            guiFrm* frame = wxGetApp().frame;
-            auto* panel = new wxPanel(frame->ntbGraphs);
-            panel->SetSizer(new wxBoxSizer(wxHORIZONTAL));
-            GraphCanvas* canvas = GraphCanvas::CreateCanvas(nullptr, panel);
-            panel->GetSizer()->Add(canvas, 1, wxEXPAND);
-            auto diagram = std::make_unique<GraphDiagram>();
-            diagram->SetCanvas(canvas);
-            canvas->SetDiagram(diagram.get());
-            frame->ntbGraphs->AddPage(panel, "Graph 1", true);
-            frame->Show();
-            canvas->RequestLayout(diagram->content.PrepareLayout(network, DENSE_PATH, ONE_HOP),
-                                  [](LayoutResult&) { std::_Exit(2); });
-            if (!PumpUntil([] { return LayoutWorker::IsRunning(); }))
-                std::_Exit(3);
-            PumpEvents(300);
+// The main window with result lists whose rows are laid out off the GUI thread.
+//
+// The network: a near-complete part D0 ... D31 and a chain v0 - v1 - ... - v11 with a side vertex s_i
+// on each chain vertex. A list holds the path D0 ... D7 and the chain paths v0 ... v7 to v3 ... v10. At
+// its default parameters every row is quick to lay out; with "MaxDist Uncon" 1 and "Min Prob" 0 the
+// dense row takes in all of D0 ... D31, on which "dot" takes seconds.
+std::string ChainText() {
+    std::string text;
+    for (unsigned i = 0; i + 1 < 12; ++i)
+        text += "v" + std::to_string(i) + " v" + std::to_string(i + 1) + " " +
+                std::to_string(0.95 - 0.01 * i) + "\n";
+    for (unsigned i = 0; i < 12; ++i)
+        text += "v" + std::to_string(i) + " s" + std::to_string(i) + " 0.5\n";
+    return text;
+}
 
-            // As the program leaves: the window closes, the event loop ends, the toolkit cleans up.
-            const Clock::time_point closed = Clock::now();
-            wxTheApp->CallAfter([frame] { frame->Close(); });
-            wxTheApp->OnRun();
-            wxTheApp->OnExit();
-            wxEntryCleanup();
-            if (!LayoutWorker::IsRunning())
-                std::_Exit(4); // the layout was waited for
-            if (MillisecondsSince(closed) > 2000)
-                std::_Exit(5);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
+std::vector<unsigned> PathOf(const Graph& network, const std::string& prefix, unsigned first) {
+    std::vector<unsigned> path;
+    for (unsigned i = first; i < first + 8; ++i)
+        path.push_back(*network.lookup_vertex(prefix + std::to_string(i)));
+    return path;
+}
+
+// Fills a new graph tab and a new result-list tab of `frame` as a search's hand-over does and builds
+// the grid, whose row 0 is then laid out.
+ResultList* NewMixedList(guiFrm* frame, Graph& network) {
+    PathSet set(50, 8);
+    for (const std::vector<unsigned>& path :
+         {PathOf(network, "D", 0), PathOf(network, "v", 0), PathOf(network, "v", 1), PathOf(network, "v", 2),
+          PathOf(network, "v", 3)}) {
+        float weight = 0;
+        for (std::size_t i = 1; i < path.size(); ++i)
+            weight += network.edge_weight(path[i - 1], path[i]);
+        set.add(path, weight);
+    }
+    frame->AddGraphTab(frame->ntbGraphs);
+    frame->AddResListTab(frame->ntbResults);
+    ResultList* list = frame->resultLists.back();
+    list->paths = std::make_unique<PathSet>(set);
+    list->graph = &network;
+    list->modIsQLV = true;
+    wxCommandEvent create(EVT_CREATE_LIST, 0);
+    list->GetEventHandler()->ProcessEvent(create);
+    return list;
+}
+
+// The row of the list whose path starts at the vertex named `name`.
+int RowOf(const ResultList* list, const std::string& name) {
+    for (int r = 0; r < list->GetNumberRows(); ++r)
+        if (list->GetCellValue(r, 1).utf8_string() == name)
+            return r;
+    ADD_FAILURE() << "no row starts at " << name;
+    return 0;
+}
+
+// Writes `text` into a cell and reports the change, as the cell editor does.
+void EditCell(ResultList* list, int row, int col, const char* text) {
+    list->SetCellValue(row, col, text);
+    wxGridEvent changed(list->GetId(), wxEVT_GRID_CELL_CHANGED, list, row, col);
+    list->GetEventHandler()->ProcessEvent(changed);
+}
+
+// Re-parameterises the dense row so that its neighbourhood is the whole dense part, and waits until
+// "dot" works on it.
+void StartDenseLayout(ResultList* list) {
+    const int dense = RowOf(list, "D0");
+    EditCell(list, dense, 12, "0");
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000));
+    EditCell(list, dense, 11, "1");
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsRunning));
+}
+
+class ResultRowLayoutTest : public AppFrameTest {
+protected:
+    void TearDown() override {
+        EXPECT_TRUE(PumpUntil([] { return !LayoutWorker::IsRunning(); }, 120000));
+        AppFrameTest::TearDown();
+    }
+    static std::vector<std::string> Labels(const GraphDiagram& diagram) {
+        std::vector<std::string> labels;
+        for (const auto& shape : diagram.GetShapes())
+            if (dynamic_cast<const EllipseShape*>(shape.get()))
+                labels.push_back(HandlerOf(shape.get())->label.utf8_string());
+        return labels;
+    }
+
+    ScopedWorkingDirectory cwd; // for "./currentgraph.dot"
+    Graph network = NetworkFrom(DenseText(32) + ChainText());
+};
+
+// A researcher clicks down the list while a dense row is laid out: the second and third rows clicked
+// lead to exactly one more layout, the third row's, which is drawn and written to "./currentgraph.dot".
+TEST_F(ResultRowLayoutTest, RowsClickedDuringALayoutLeadToOneMoreLayout) {
+    ResultList* list = NewMixedList(frm, network);
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle));
+    GraphCanvas* canvas = frm->graphCanvases.back();
+    GraphDiagram* diagram = frm->graphDiagrams.back().get();
+    EXPECT_FALSE(diagram->xPos.empty()) << "row 0 drawn";
+    StartDenseLayout(list);
+    const unsigned started = LayoutWorker::LayoutsStarted();
+
+    const int second = RowOf(list, "v1");
+    const int third = RowOf(list, "v2");
+    list->SetGridCursor(second, 0);
+    list->SetGridCursor(third, 0);
+    EXPECT_EQ(list->lastRow, third);
+    EXPECT_TRUE(canvas->IsLayingOut());
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 120000));
+    PumpEvents(50);
+    EXPECT_EQ(LayoutWorker::LayoutsStarted() - started, 1u);
+
+    const std::vector<std::string> labels = Labels(*diagram);
+    ASSERT_EQ(labels.size(), 8u); // the third row's path at its default parameters
+    EXPECT_EQ(labels.front(), " 1 v2");
+    const std::string dot = ReadFile(cwd.path() / "currentgraph.dot");
+    EXPECT_NE(dot.find("\" 8 v9\""), std::string::npos) << dot;
+    EXPECT_EQ(dot.find("D1"), std::string::npos);
+    EXPECT_TRUE(frm->legendLabels.front()->IsShown());
+}
+
+// The graph tab is deleted while its dense row is laid out: the result is released unused when "dot"
+// ends, "./currentgraph.dot" is not rewritten, and a new tab is served as usual.
+TEST_F(ResultRowLayoutTest, GraphTabDeletedDuringItsLayout) {
+    ResultList* list = NewMixedList(frm, network);
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle));
+    StartDenseLayout(list);
+    std::filesystem::remove(cwd.path() / "currentgraph.dot");
+
+    wxCommandEvent none;
+    frm->OnBtnDelGraphTabClick(none);
+    ASSERT_TRUE(frm->graphCanvases.empty());
+    EXPECT_TRUE(LayoutWorker::IsIdle());
+    list->SetGridCursor(RowOf(list, "v1"), 0); // no graph tab: nothing to draw in
+    ASSERT_TRUE(PumpUntil([] { return !LayoutWorker::IsRunning(); }, 120000));
+    PumpEvents(100);
+    EXPECT_FALSE(std::filesystem::exists(cwd.path() / "currentgraph.dot"));
+
+    frm->AddGraphTab(frm->ntbGraphs);
+    list->SetGridCursor(RowOf(list, "v3"), 0);
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle));
+    EXPECT_EQ(Labels(*frm->graphDiagrams.back()).front(), " 1 v3");
+    EXPECT_TRUE(std::filesystem::exists(cwd.path() / "currentgraph.dot"));
+}
+
+// A row drawn by the list (off the GUI thread) and the same row laid out and drawn on the GUI thread, on
+// the same canvas at the same zoom, give the same drawing and the same "./currentgraph.dot".
+TEST_F(ResultRowLayoutTest, ListDrawingEqualsTheGuiThreadLayout) {
+    ResultList* list = NewMixedList(frm, network);
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle));
+    const int row = RowOf(list, "v1");
+    EditCell(list, row, 12, "0.4");
+    EditCell(list, row, 11, "2");
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle));
+    GraphCanvas* canvas = frm->graphCanvases.back();
+    GraphDiagram* diagram = frm->graphDiagrams.back().get();
+    const std::string signature = Signature(*diagram);
+    const std::string dot = ReadFile(cwd.path() / "currentgraph.dot");
+    ASSERT_GT(diagram->GetCount(), 30u);
+
+    diagram->DeleteAllShapes();
+    diagram->xPos.clear();
+    diagram->yPos.clear();
+    Agraph_t* layout = diagram->content.ComputeLayout(
+        network, std::next(list->paths->entries.begin(), row)->path, list->RowParam(row));
+    ASSERT_TRUE(WriteLayout(layout, "./currentgraph.dot"));
+    canvas->DrawGraph(layout, &network);
+    ReleaseLayout(layout);
+    EXPECT_EQ(Signature(*diagram), signature);
+    EXPECT_EQ(ReadFile(cwd.path() / "currentgraph.dot"), dot);
+}
+
+// Closing the main window, or File > Exit, while "dot" runs on a dense row ends the program at once and
+// cleanly, the layout left unfinished. Each case runs in a process of its own.
+TEST(LayoutWorkerExit, LeavingTheProgramDuringALayout) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "File > Exit" : "window closed");
+        EXPECT_EXIT(
+            {
+                ScopedWorkingDirectory cwd;
+                Graph network = NetworkFrom(DenseText(40) + ChainText());
+                guiFrm* frame = wxGetApp().frame;
+                frame->Show();
+                ResultList* list = NewMixedList(frame, network);
+                StartDenseLayout(list);
+                if (!LayoutWorker::IsRunning())
+                    std::_Exit(3);
+                PumpEvents(300);
+
+                // As the program leaves: the window goes, the event loop ends, the toolkit cleans up.
+                const Clock::time_point left = Clock::now();
+                wxTheApp->CallAfter([frame, byMenu] {
+                    if (byMenu) {
+                        wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+                        frame->GetEventHandler()->ProcessEvent(exit);
+                    } else {
+                        frame->Close();
+                    }
+                });
+                wxTheApp->OnRun();
+                wxTheApp->OnExit();
+                wxEntryCleanup();
+                if (!LayoutWorker::IsRunning())
+                    std::_Exit(4); // the layout was waited for
+                if (MillisecondsSince(left) > 2000)
+                    std::_Exit(5);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }
 
 } // namespace
