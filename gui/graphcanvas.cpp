@@ -46,6 +46,10 @@ void SetScroll(wxScrolledCanvas* canvas, int unitsX, int unitsY, int startX, int
                           noRefresh);
 }
 
+// The settings keep any line width, 0 and below included; a pen of 0 pixels is the toolkit's thinnest
+// line, and below that there is nothing thinner to draw.
+int DrawnLineWidth() { return std::max(wxGetApp().lineWidth, 0); }
+
 CanvasEvtHandler* HandlerOf(const Shape* shape) {
     return dynamic_cast<CanvasEvtHandler*>(shape->GetEventHandler());
 }
@@ -251,7 +255,7 @@ void GraphCanvas::DrawGraph(const LaidOutGraph& graph, Graph* network) {
 
         auto line = std::make_unique<LineShape>();
         line->SetEventHandler(std::make_unique<CanvasEvtHandler>(line.get(), line.get(), 0u, network));
-        line->SetPen(wxPen(GetLineColor(ClampColourValue(value)), app.lineWidth));
+        line->SetPen(wxPen(GetLineColor(ClampColourValue(value)), DrawnLineWidth()));
         line->SetBrush(*wxBLUE_BRUSH);
 
         // Control points at the midpoints of the first Bezier piece's points. An edge the layout left
@@ -496,7 +500,7 @@ void GraphCanvas::ExportGraph() {
     dc.ResetBoundingBox();
     Redraw(dc);
 
-    const int lineWidth = wxGetApp().lineWidth;
+    const int lineWidth = DrawnLineWidth();
     const int W = dc.MaxX() - dc.MinX() + lineWidth;
     const int H = dc.MaxY() - dc.MinY() + lineWidth;
     // The block of (W + 3) x (H + 3) pixels from (minX - lw div 2 - 1, minY - lw div 2) goes to (-1, -1) of

@@ -6,6 +6,8 @@
 #include "chosenpath.h"
 #include "guiApp.h"
 #include "loadNetFrm.h"
+#include "manual.h"
+#include "optionFrm.h"
 #include "paramset.h"
 #include "resultlist.h"
 #include "vertexlist.h"
@@ -108,6 +110,10 @@ enum {
     ID_NTB_GRAPHS = 1031,
     ID_NTB_RESULTS = 1032,
 };
+
+const char* const ABOUT_TEXT = "Lombix Interaction Search 1.0\nApril 15, 2007\n\n"
+                               "Written by the LOMBIX project.\n"
+                               "Questions and problem reports: see \"Getting in touch\" in the README.";
 
 // Sash positions the window opens with: the parameter pane's width, and the result pane's height
 // counted from the bottom edge.
@@ -757,12 +763,43 @@ void guiFrm::OnBtnPrintGraphClick(wxCommandEvent&) {
         canvas->PrintGraph();
 }
 
-// The handlers below are bound now and filled in with the commands they serve.
-void guiFrm::OnHelpContent(wxCommandEvent&) {}
-void guiFrm::OnAbout(wxCommandEvent&) {}
-void guiFrm::OnMenuOptions(wxCommandEvent&) {}
-void guiFrm::OnMenuSplitLR(wxCommandEvent&) {}
-void guiFrm::OnMenuSplitTB(wxCommandEvent&) {}
+// Hiding a pane keeps its sash position, and showing it again puts the sash back there. The menu items'
+// ticks are the toolkit's: it toggles them on every choice.
+void guiFrm::OnMenuSplitLR(wxCommandEvent&) {
+    if (splitterLR->IsSplit()) {
+        savedSashLR = splitterLR->GetSashPosition();
+        splitterLR->Unsplit(paramPanel);
+    } else {
+        splitterLR->SplitVertically(paramPanel, graphPanel, savedSashLR);
+    }
+}
+
+void guiFrm::OnMenuSplitTB(wxCommandEvent&) {
+    if (splitterTB->IsSplit()) {
+        savedSashTB = splitterTB->GetSashPosition();
+        splitterTB->Unsplit(resultPanel);
+    } else {
+        splitterTB->SplitHorizontally(splitterLR, resultPanel, savedSashTB);
+    }
+}
+
+// A new dialog every time, filled from the settings as they are now; it destroys itself.
+void guiFrm::OnMenuOptions(wxCommandEvent&) {
+    auto* dialog = new optionFrm(nullptr, 1, "Options", wxDefaultPosition, wxDefaultSize,
+                                 wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER);
+    dialog->ShowModal();
+}
+
+// The manual lies beside the program, whose path the program was started with.
+void guiFrm::OnHelpContent(wxCommandEvent&) {
+    const wxString program = wxTheApp->argc > 0 ? wxString(wxTheApp->argv[0]) : wxString();
+    OpenManual(this, program);
+}
+
+void guiFrm::OnAbout(wxCommandEvent&) {
+    wxMessageBox(ABOUT_TEXT, "About LOMBIX", wxOK | wxICON_INFORMATION, this);
+}
+
 void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {
     const int s = ntbResults->GetSelection();
     if (s >= 0 && static_cast<std::size_t>(s) < resultLists.size())
@@ -781,6 +818,8 @@ void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {
     wxCommandEvent none;
     OnBtnDelResultTabClick(none);
 }
+
+// The handlers below are bound now and filled in with the commands they serve.
 void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {}
 
 namespace {

@@ -30,7 +30,7 @@ void ShowMessage(const char* text, const char* caption, long style) {
 }
 
 void ShowFileError(ResultFileError error) {
-    // The two file errors have always been shown with different icons.
+    // A file that is not a result list is a warning, a wrong number of rows an error.
     ShowMessage(ResultFileMessage(error), "Error",
                 error == ResultFileError::FormatIncorrect ? wxICON_EXCLAMATION : wxICON_ERROR);
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libwxgtk3.2-dev libgtk-3-dev libgraphviz-dev
-          xvfb xauth fonts-dejavu-core clang-format)
+          xvfb xauth fonts-dejavu-core clang-format weasyprint)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -667,12 +667,17 @@ protected:
 TEST_F(ShownMainWindowTest, OpensWithItsSashPositions) {
     EXPECT_GE(frm->splitterLR->GetSashPosition(), 300);
     EXPECT_EQ(frm->paramPanel->GetSize().x, frm->splitterLR->GetSashPosition());
-    std::set<int> tabsFound;
-    for (int y = 2; y < 40; y += 4)
-        for (int x = 0; x < frm->ntbSettings->GetSize().x; x += 2)
-            tabsFound.insert(frm->ntbSettings->HitTest(wxPoint(x, y)));
-    tabsFound.erase(wxNOT_FOUND);
-    EXPECT_EQ(tabsFound.size(), frm->ntbSettings->GetPageCount());
+    const auto tabsFound = [&] {
+        std::set<int> found;
+        for (int y = 2; y < 40; y += 4)
+            for (int x = 0; x < frm->ntbSettings->GetSize().x; x += 2)
+                found.insert(frm->ntbSettings->HitTest(wxPoint(x, y)));
+        found.erase(wxNOT_FOUND);
+        return found.size();
+    };
+    // The pane is widened once GTK has given the notebooks their real sizes, which a busy display does late.
+    EXPECT_TRUE(PumpUntil([&] { return tabsFound() == frm->ntbSettings->GetPageCount(); }))
+        << tabsFound() << " of " << frm->ntbSettings->GetPageCount() << " tabs show";
     EXPECT_EQ(frm->splitterTB->GetSashPosition(), frm->splitterTB->GetSize().y - 150);
     EXPECT_EQ(frm->resultPanel->GetSize().y, 150 - frm->splitterTB->GetSashSize());
 }

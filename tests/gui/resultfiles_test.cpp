@@ -53,7 +53,8 @@ private:
     int filter_;
 };
 
-const auto CANCEL = [] { return wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL); };
+// Cancel in a file dialog.
+wxExpectModal<wxFileDialog> Cancel() { return wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL); }
 
 std::string G(double value) { return Utf8(wxString::Format("%g", value)); }
 
@@ -197,7 +198,7 @@ TEST_F(ResultFilesTest, SaveWritesTheChosenFiltersFormatUnderItsName) {
 
     // Cancel, a name that cannot be created (a folder is there) and a list without a result write
     // nothing and say nothing.
-    wxTEST_DIALOG(Command(wxID_SAVE), CANCEL());
+    wxTEST_DIALOG(Command(wxID_SAVE), Cancel());
     fs::create_directory(dir.path() / "folder.rsl");
     Save(dir.path() / "folder");
     EXPECT_TRUE(fs::is_empty(dir.path() / "folder.rsl"));
@@ -372,7 +373,7 @@ TEST_F(ResultFilesTest, MovedNetworkIsAskedForAndReadWithTheCurrentColumns) {
 
     // Cancel in the open dialog loads nothing.
     wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileChoice(wxString((dir.path() / "moved.rsl").string())),
-                  ExpectMessage(&warning), CANCEL());
+                  ExpectMessage(&warning), Cancel());
     EXPECT_EQ(frm->resultLists.size(), lists + 1);
 }
 
@@ -389,9 +390,9 @@ TEST_F(ResultFilesTest, FailedLoadsLeaveNoTab) {
     const char* const format = "Error while loading file!\nFormat incorrect.\nLoading aborted.";
     struct Case {
         const char* what;
-        std::string text;    // of the chosen file; null-like empty with `missing`
+        std::string text;    // of the chosen file
         bool missing;        // the chosen file does not exist
-        std::string message; // empty: none
+        std::string message; // how the message shown begins
         long style;
     } const cases[] = {
         {"line 3 reads 5 1", file(net, "5 1\r\n"), false, format, wxICON_EXCLAMATION | wxOK},
@@ -424,7 +425,7 @@ TEST_F(ResultFilesTest, FailedLoadsLeaveNoTab) {
         EXPECT_EQ(frm->graphCanvases.size(), 1u);
         EXPECT_FALSE(frm->btn_DelResultTab->IsEnabled());
     }
-    wxTEST_DIALOG(Command(wxID_OPEN), CANCEL());
+    wxTEST_DIALOG(Command(wxID_OPEN), Cancel());
     ++attempts;
     EXPECT_EQ(frm->ntbResults->GetPageCount(), 0u);
 
