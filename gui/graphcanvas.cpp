@@ -93,20 +93,30 @@ GraphCanvas::~GraphCanvas() {
     LayoutWorker::ForgetClient(this);
 }
 
+namespace {
+
+wxString BusyText(std::size_t vertices, std::size_t edges) {
+    return wxString::Format(wxString::FromUTF8("Laying out %lu vertices and %lu edges\u2026"),
+                            static_cast<unsigned long>(vertices), static_cast<unsigned long>(edges));
+}
+
+// How often a shown busy notice is brought up to date: the layout running for the canvas may change.
+constexpr int BUSY_UPDATE_MS = 250;
+
+} // namespace
+
 void GraphCanvas::RequestLayout(LayoutInput input, std::function<void(LayoutResult& result)> done) {
-    busyText = wxString::Format(wxString::FromUTF8("Laying out %lu vertices and %lu edges\u2026"),
-                                static_cast<unsigned long>(input.VertexCount()),
-                                static_cast<unsigned long>(input.EdgeCount()));
-    if (!GetNotice().empty())
-        SetNotice(busyText);
+    busyText = BusyText(input.VertexCount(), input.EdgeCount());
     if (!busyTimer)
         busyTimer = std::make_unique<BusyTimer>(this);
-    if (!busyTimer->IsRunning() && GetNotice().empty())
+    if (!busyTimer->IsRunning())
         busyTimer->StartOnce(BUSY_DELAY_MS);
     LayoutWorker::Submit(this, std::move(input), [this, done = std::move(done)](LayoutResult& result) {
         EndBusy();
         done(result);
     });
+    if (!GetNotice().empty())
+        ShowBusy();
 }
 
 bool GraphCanvas::IsLayingOut() const { return LayoutWorker::IsPending(this); }
@@ -138,17 +148,27 @@ void GraphCanvas::ShowPath(Graph* network, const std::vector<unsigned>& path, Pa
 }
 
 void GraphCanvas::ShowBusy() {
-    if (!IsLayingOut())
+    if (!IsLayingOut()) {
+        busyTimer->Stop();
         return;
-    // The drawing of the row shown before goes now, as it would before any layout: a stale drawing
-    // would be taken for the new one, and repainting a dense one holds the window up.
-    if (GraphDiagram* diagram = GetGraphDiagram()) {
-        diagram->DeleteAllShapes();
-        diagram->xPos.clear();
-        diagram->yPos.clear();
     }
-    SetNotice(busyText);
-    SetCursor(wxCursor(wxCURSOR_WATCH));
+    if (GetNotice().empty()) {
+        // The drawing of the row shown before goes now, as it would before any layout: a stale drawing
+        // would be taken for the new one, and repainting a dense one holds the window up.
+        if (GraphDiagram* diagram = GetGraphDiagram()) {
+            diagram->DeleteAllShapes();
+            diagram->xPos.clear();
+            diagram->yPos.clear();
+        }
+        SetCursor(wxCursor(wxCURSOR_WATCH));
+    }
+    // What "dot" works on for this canvas, which is not the newest request while an earlier one ends;
+    // the newest one while it waits for another canvas's layout.
+    std::size_t vertices = 0;
+    std::size_t edges = 0;
+    SetNotice(LayoutWorker::RunningSize(this, &vertices, &edges) ? BusyText(vertices, edges) : busyText);
+    if (!busyTimer->IsRunning())
+        busyTimer->Start(BUSY_UPDATE_MS);
 }
 
 void GraphCanvas::EndBusy() {

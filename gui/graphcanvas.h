@@ -66,7 +66,7 @@ public:
     // Has `input` laid out on the layout worker and calls `done` with the result on the GUI thread,
     // unless another request of this canvas comes first or the canvas goes (then the result is released
     // unused). When the layout takes longer than BUSY_DELAY_MS, the old drawing goes and the canvas says
-    // what is being laid out, with a busy cursor, until the result is there. Returns at once.
+    // what "dot" lays out for it, with a busy cursor, until the result is there. Returns at once.
     void RequestLayout(LayoutInput input, std::function<void(LayoutResult& result)> done);
     // Whether a requested layout has not been handed over yet.
     bool IsLayingOut() const;

@@ -3,6 +3,7 @@
 #include <wx/event.h>
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -17,6 +18,8 @@ struct Job {
     wxEvtHandler* client;
     std::uint64_t serial;
     LayoutInput input;
+    std::size_t vertices; // of the laid-out graph
+    std::size_t edges;
 };
 
 // What the GUI thread and the worker share, under `mutex`. The worker holds it by a shared pointer of its
@@ -30,6 +33,10 @@ struct Queue {
     std::uint64_t nextSerial = 1;
     unsigned started = 0;
     bool running = false;
+    // The client of the layout running now, wanted or not, and its size.
+    const wxEvtHandler* runningClient = nullptr;
+    std::size_t runningVertices = 0;
+    std::size_t runningEdges = 0;
     bool workerStarted = false;
 };
 
@@ -71,6 +78,9 @@ void Work(std::shared_ptr<Queue> queue) {
         queue->waiting.pop_front();
         ++queue->started;
         queue->running = true;
+        queue->runningClient = job.client;
+        queue->runningVertices = job.vertices;
+        queue->runningEdges = job.edges;
         lock.unlock();
 
         auto result = std::make_shared<LayoutResult>(RunLayout(job.input));
@@ -78,6 +88,7 @@ void Work(std::shared_ptr<Queue> queue) {
 
         lock.lock();
         queue->running = false;
+        queue->runningClient = nullptr;
         const auto newest = queue->newest.find(job.client);
         // Posted under the lock: a client forgets itself under it before it is destroyed, so a client
         // found here is alive, and the event dies with it if it goes before handling it.
@@ -103,6 +114,8 @@ LayoutResult RunLayout(const LayoutInput& input) {
 void LayoutWorker::Submit(wxEvtHandler* client, LayoutInput input, Done done) {
     const std::shared_ptr<Queue> queue = TheQueue();
     DoneCalls()[client] = std::move(done);
+    const std::size_t vertices = input.VertexCount();
+    const std::size_t edges = input.EdgeCount();
     {
         std::lock_guard<std::mutex> lock(queue->mutex);
         const std::uint64_t serial = queue->nextSerial++;
@@ -110,12 +123,11 @@ void LayoutWorker::Submit(wxEvtHandler* client, LayoutInput input, Done done) {
         bool replaced = false;
         for (Job& job : queue->waiting)
             if (job.client == client) {
-                job.serial = serial;
-                job.input = std::move(input);
+                job = {client, serial, std::move(input), vertices, edges};
                 replaced = true;
             }
         if (!replaced)
-            queue->waiting.push_back({client, serial, std::move(input)});
+            queue->waiting.push_back({client, serial, std::move(input), vertices, edges});
         if (!queue->workerStarted) {
             // Detached: nothing ever waits for a layout to end.
             std::thread(Work, queue).detach();
@@ -149,6 +161,16 @@ unsigned LayoutWorker::LayoutsStarted() {
     const std::shared_ptr<Queue> queue = TheQueue();
     std::lock_guard<std::mutex> lock(queue->mutex);
     return queue->started;
+}
+
+bool LayoutWorker::RunningSize(const wxEvtHandler* client, std::size_t* vertices, std::size_t* edges) {
+    const std::shared_ptr<Queue> queue = TheQueue();
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    if (!queue->running || queue->runningClient != client)
+        return false;
+    *vertices = queue->runningVertices;
+    *edges = queue->runningEdges;
+    return true;
 }
 
 bool LayoutWorker::IsRunning() {

@@ -13,6 +13,7 @@
 
 #include "content.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -50,6 +51,9 @@ public:
 
     // Whether the worker is making a layout right now.
     static bool IsRunning();
+    // When the worker is making a layout for `client` right now (wanted or not): true, with the numbers
+    // of vertices and edges of that layout.
+    static bool RunningSize(const wxEvtHandler* client, std::size_t* vertices, std::size_t* edges);
 };
 
 // Lays out `input` on the calling thread and reads the DOT text and the drawing's values out of the

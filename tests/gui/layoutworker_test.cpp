@@ -434,6 +434,17 @@ TEST_F(ResultRowLayoutTest, RowsClickedDuringALayoutLeadToOneMoreLayout) {
     const int second = RowOf(list, "v1");
     const int third = RowOf(list, "v2");
     list->SetGridCursor(second, 0);
+    // Half a second into the layout the tab says what "dot" lays out, the dense row still, over an
+    // emptied canvas.
+    ASSERT_TRUE(PumpUntil([&] { return !canvas->GetNotice().empty(); }));
+    const int dense = RowOf(list, "D0");
+    const LayoutInput input = diagram->content.PrepareLayout(
+        network, std::next(list->paths->entries.begin(), dense)->path, list->RowParam(dense));
+    ASSERT_EQ(input.VertexCount(), 32u);
+    EXPECT_EQ(canvas->GetNotice().utf8_string(),
+              "Laying out 32 vertices and " + std::to_string(input.EdgeCount()) + " edges\u2026");
+    EXPECT_EQ(diagram->GetCount(), 0u);
+    SaveScreenshot(frm, "layout-busy-window.png");
     list->SetGridCursor(third, 0);
     EXPECT_EQ(list->lastRow, third);
     EXPECT_TRUE(canvas->IsLayingOut());
