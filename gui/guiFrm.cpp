@@ -10,6 +10,7 @@
 #include "optionFrm.h"
 #include "paramset.h"
 #include "resultlist.h"
+#include "searchthread.h"
 #include "vertexlist.h"
 #include "util.h"
 
@@ -236,7 +237,9 @@ guiFrm::guiFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
     savedSashLR = SASH_LR;
     savedSashTB = SASH_TB;
     searchThread = nullptr;
-    resListTabReady = false;
+    searchStopping = false;
+    closeAfterSearch = false;
+    handOverList = nullptr;
     loadNetDialog = nullptr;
 
     CreateControls();
@@ -250,7 +253,15 @@ guiFrm::guiFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
                                    wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER);
 }
 
-guiFrm::~guiFrm() = default;
+// A search still running (the window was destroyed without a close command) no longer reaches it; it
+// ends at its next stop check.
+guiFrm::~guiFrm() {
+    if (searchLink)
+        searchLink->Detach();
+    // Made while the window was hidden, the file dialog has no parent and would outlive the window.
+    if (fileDialog && fileDialog->GetParent() != this)
+        fileDialog->Destroy();
+}
 
 void guiFrm::SetZoomText(const wxString& text) { cbx_Zoom->SetValue(text); }
 
@@ -596,15 +607,36 @@ void guiFrm::EnableParameters(bool enable) {
         control->Enable(enable);
 }
 
-// Leaving the program. Stopping a running search comes with them. The column dialog has no parent, so
-// it goes first: left alone it would outlive the window.
-void guiFrm::OnMenuExit(wxCommandEvent&) {
-    loadNetDialog->Destroy();
-    Destroy();
+// Leaving the program. The column dialog has no parent, so it goes first: left alone it would outlive
+// the window.
+void guiFrm::OnMenuExit(wxCommandEvent&) { LeaveProgram(true); }
+void guiFrm::guiFrmClose(wxCloseEvent& event) {
+    if (!LeaveProgram(event.CanVeto()))
+        event.Veto();
 }
-void guiFrm::guiFrmClose(wxCloseEvent&) {
+
+bool guiFrm::LeaveProgram(bool mayRefuse) {
+    if (closeAfterSearch)
+        return false; // already waiting for the search's end
+    if (searchState != 0 && mayRefuse) {
+        wxMessageDialog question(
+            this, "A search process is still running.\nDo you want to stop it and quit LOMBIX?",
+            "Information", wxYES_NO | wxICON_INFORMATION);
+        if (question.ShowModal() != wxID_YES)
+            return false;
+    }
+    // The search may have ended while the question was shown. A running one is ended without its
+    // hand-over, and the thread's last message closes the window: until then it may still post to it.
+    if (searchState != 0 && mayRefuse) {
+        closeAfterSearch = true;
+        btn_SearchPaths->Disable();
+        btn_StopSearch->Disable();
+        searchLink->Abandon();
+        return false;
+    }
     loadNetDialog->Destroy();
     Destroy();
+    return true;
 }
 
 void guiFrm::OnBtnLoadGraphClick(wxCommandEvent&) {
@@ -664,14 +696,116 @@ void guiFrm::OnBtnLoadEndNodeFileClick(wxCommandEvent&) {
 }
 
 void guiFrm::OnBtnSearchPathsClick(wxCommandEvent&) {
+    if (searchStopping || closeAfterSearch)
+        return;
+    if (searchState == 1) {
+        searchLink->Pause();
+        btn_SearchPaths->SetLabel("Resume");
+        searchState = 2;
+        return;
+    }
+    if (searchState == 2) {
+        searchLink->Resume();
+        btn_SearchPaths->SetLabel("Pause");
+        searchState = 1;
+        return;
+    }
     if (searchState != 0)
         return;
+
     auto params = std::make_unique<ParamSet>();
     params->read_from_gui();
     if (!params->check())
         return;
-    // A set that passes goes to the search thread, which is not there yet.
+    const guiFrmApp& app = wxGetApp();
+    if (!app.graph)
+        return; // Search is enabled only once a network is loaded
+
+    // Everything the thread needs of the window, read now: the thread reads no window.
+    SearchInput input;
+    input.network = app.graph;
+    // The file field names the network that was loaded; the dialog's last choice may be a file whose
+    // load was cancelled or failed.
+    input.networkFile = params->graph_file;
+    input.modIsQLV = app.modIsQLV;
+    input.allStarts = !rbt_StartSome->GetValue();
+    if (!input.allStarts)
+        input.starts = read_vertex_list(true, *app.graph);
+    input.allEnds = !rbt_EndSome->GetValue();
+    if (!input.allEnds)
+        input.ends = read_vertex_list(false, *app.graph);
+
+    btn_SearchPaths->SetLabel("Pause");
+    btn_StopSearch->Enable();
+    searchLink = std::make_shared<SearchLink>(this);
+    handOverList = nullptr;
+    auto* thread = new SearchThread(std::move(params), std::move(input), searchLink);
+    searchThread = thread;
+    searchState = 1;
+    // A thread that does not start is not running and does not delete itself.
+    if (thread->Create() != wxTHREAD_NO_ERROR || thread->Run() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        searchThread = nullptr;
+        searchLink.reset();
+        searchState = 0;
+        btn_SearchPaths->SetLabel("Search");
+        btn_StopSearch->Disable();
+        statusBar->SetStatusText("error: the search could not be started", 1);
+    }
 }
+
+// The thread is asked to end and the buttons wait for it; the rest happens when it reports its end, so
+// that the window keeps handling the tab events of a hand-over under way.
+void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {
+    if (searchState == 0 || searchStopping)
+        return;
+    searchStopping = true;
+    btn_SearchPaths->Disable();
+    btn_StopSearch->Disable();
+    searchLink->Stop();
+}
+
+void guiFrm::EndSearch(SearchEnd& end) {
+    const bool stopped = searchStopping;
+    if (!closeAfterSearch && end.paths && end.tabsAsked) {
+        const auto list = std::find(resultLists.begin(), resultLists.end(), handOverList);
+        // Only into the list made for these paths: the user may have deleted it since.
+        if (handOverList && list != resultLists.end())
+            HandOver(**list, end);
+    }
+    const bool outOfMemory = end.outcome == SearchOutcome::OUT_OF_MEMORY;
+    const bool found = end.tabsAsked;
+    wxString status = found ? "Ready" : "No paths found!";
+    if (outOfMemory)
+        status = "error: out of memory";
+    if (stopped)
+        status = "Aborted";
+    statusBar->SetStatusText(status, 1);
+
+    searchState = 0;
+    searchThread = nullptr;
+    searchLink.reset();
+    searchStopping = false;
+    handOverList = nullptr;
+    btn_SearchPaths->SetLabel("Search");
+    btn_StopSearch->Disable();
+    if (stopped)
+        btn_SearchPaths->Enable();
+
+    if (closeAfterSearch) {
+        loadNetDialog->Destroy();
+        Destroy();
+        return;
+    }
+    if (outOfMemory) {
+        wxMessageDialog message(this,
+                                found ? "The search ran out of memory.\nThe paths found so far are listed."
+                                      : "The search ran out of memory before it found a path.",
+                                "Error", wxOK | wxICON_EXCLAMATION);
+        message.ShowModal();
+    }
+}
+
 void guiFrm::ShowLegend(bool show) {
     for (wxStaticText* label : legendLabels)
         label->Show(show);
@@ -819,9 +953,6 @@ void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {
     OnBtnDelResultTabClick(none);
 }
 
-// The handlers below are bound now and filled in with the commands they serve.
-void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {}
-
 namespace {
 
 // A tab's page: a panel whose horizontal sizer lets its one window fill it.
@@ -920,5 +1051,8 @@ void guiFrm::OnAddGraphTab(wxCommandEvent&) { AddGraphTab(ntbGraphs); }
 
 void guiFrm::OnAddResListTab(wxCommandEvent&) {
     AddResListTab(ntbResults);
-    resListTabReady = true;
+    if (searchLink) {
+        handOverList = resultLists.back();
+        searchLink->SetResListTabReady();
+    }
 }

@@ -14,7 +14,9 @@
 class GraphCanvas;
 class GraphDiagram;
 class ResultList;
+class SearchLink;
 class SearchThread;
+struct SearchEnd;
 class loadNetFrm;
 class wxBoxSizer;
 class wxButton;
@@ -61,6 +63,12 @@ public:
     // A new result-list tab in `notebook` (always ntbResults), titled "Result list " and the next number,
     // holding an empty list at the end of resultLists; it is selected and "Del tab" is enabled.
     void AddResListTab(wxNotebook* notebook);
+
+    // The search thread's last message: hands its paths to the result list made for them (when the
+    // tabs were asked for and that list is still there), shows how the search ended, puts the buttons
+    // back and, when a close command is waiting, closes the window. Out of memory is also told in a
+    // message box. GUI thread.
+    void EndSearch(SearchEnd& end);
 
     // Menu, tool and control handlers.
     void OnMenuExit(wxCommandEvent& event);
@@ -112,8 +120,12 @@ public:
     std::vector<std::unique_ptr<GraphDiagram>> graphDiagrams;
     std::vector<ResultList*> resultLists;
 
-    int searchState;      // 0 idle, 1 running, 2 paused
-    bool resListTabReady; // set once the result-list tab of a hand-over exists
+    int searchState; // 0 idle, 1 running, 2 paused
+    // Shared with the search thread while one runs (it carries the hand-over flag); null while idle.
+    std::shared_ptr<SearchLink> searchLink;
+    bool searchStopping;      // Stop was pressed and the thread has not ended yet
+    bool closeAfterSearch;    // a close command waits for the thread's end
+    ResultList* handOverList; // the result list made for the running search's paths, or null
 
     wxFileDialog* fileDialog; // the one open dialog for network, vertex and relocated network files
     wxMenuBar* menuBar;
@@ -165,6 +177,9 @@ public:
     wxNotebook* ntbResults;
 
 private:
+    // Leaving the program: while a search runs, asks first (when `mayRefuse`), then ends the search and
+    // closes once the thread has ended. True when the window is destroyed at once.
+    bool LeaveProgram(bool mayRefuse);
     // The canvas of the selected graph tab, or null when no graph tab is selected.
     GraphCanvas* SelectedGraphCanvas() const;
     // The tab-change handling: the result tab's ticks and the zoom box for the graph tab, and the legend
