@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 // Graphviz last: its headers define TRUE, FALSE, MIN and MAX.
 #include <gvc.h>
@@ -36,6 +38,9 @@ std::string NodeName(unsigned id) { return Format("%5u", id); }
 // The old graph library's calls take writable strings; Graphviz never writes into them.
 char* Text(const std::string& s) { return const_cast<char*>(s.c_str()); }
 char* Text(const char* s) { return const_cast<char*>(s); }
+
+// Graphviz gives whole points rounded from its own doubles, as its integer coordinates always were.
+int Whole(double coordinate) { return static_cast<int>(std::lround(coordinate)); }
 
 Agnode_t* FindOrCreateNode(Agraph_t* g, unsigned id) { return agnode(g, Text(NodeName(id)), 1); }
 
@@ -122,7 +127,7 @@ bool InNetwork(const std::vector<unsigned>& path, const Graph& network) {
 
 } // namespace
 
-Agraph_t* Content::ComputeLayout(const Graph& network, std::vector<unsigned> path, PathParam param) const {
+LayoutInput Content::PrepareLayout(const Graph& network, std::vector<unsigned> path, PathParam param) const {
     LayoutEdgeSet edges;
     const auto collect = [&](const std::vector<unsigned>& p, const PathParam& q) {
         if (!InNetwork(p, network))
@@ -135,11 +140,70 @@ Agraph_t* Content::ComputeLayout(const Graph& network, std::vector<unsigned> pat
     for (const auto& [key, keyParam] : selectedPaths)
         collect(key, keyParam);
     collect(path, param);
-    return LayoutAlgo(edges, path, network);
+    return InputOf(std::move(edges), path, network);
+}
+
+Agraph_t* Content::ComputeLayout(const Graph& network, std::vector<unsigned> path, PathParam param) const {
+    return LayOut(PrepareLayout(network, std::move(path), param));
 }
 
 Agraph_t* Content::LayoutAlgo(const LayoutEdgeSet& edges, const std::vector<unsigned>& path,
                               const Graph& network) const {
+    return LayOut(InputOf(edges, path, network));
+}
+
+LayoutInput Content::InputOf(LayoutEdgeSet edges, const std::vector<unsigned>& path,
+                             const Graph& network) const {
+    LayoutInput input;
+    for (const LayoutEdge& edge : edges) {
+        input.names.emplace(edge.u, network.vertex_name(edge.u));
+        input.names.emplace(edge.v, network.vertex_name(edge.v));
+    }
+    input.edges = std::move(edges);
+    if (InNetwork(path, network))
+        input.path = path;
+    for (const auto& entry : selectedPaths)
+        if (InNetwork(entry.first, network))
+            input.pulled.push_back(entry.first);
+    input.vertexCount = network.num_vertices();
+    input.fontSize = wxGetApp().fontSize;
+    return input;
+}
+
+namespace {
+
+// The undirected vertex pairs of the laid-out graph: the collected edges merge (u, v) with (v, u), and
+// the pulled paths add the pairs still missing.
+std::set<std::pair<unsigned, unsigned>> EdgePairs(const LayoutInput& input) {
+    std::set<std::pair<unsigned, unsigned>> pairs;
+    const auto add = [&](unsigned a, unsigned b) { pairs.emplace(std::min(a, b), std::max(a, b)); };
+    for (const LayoutEdge& edge : input.edges)
+        add(edge.u, edge.v);
+    const auto addPath = [&](const std::vector<unsigned>& path) {
+        for (std::size_t i = 1; i < path.size(); ++i)
+            add(path[i - 1], path[i]);
+    };
+    addPath(input.path);
+    for (const std::vector<unsigned>& path : input.pulled)
+        addPath(path);
+    return pairs;
+}
+
+} // namespace
+
+std::size_t LayoutInput::VertexCount() const {
+    std::set<unsigned> vertices(path.begin(), path.end());
+    for (const auto& entry : names)
+        vertices.insert(entry.first);
+    for (const std::vector<unsigned>& p : pulled)
+        vertices.insert(p.begin(), p.end());
+    return vertices.size();
+}
+
+std::size_t LayoutInput::EdgeCount() const { return EdgePairs(*this).size(); }
+
+Agraph_t* LayOut(const LayoutInput& input) {
+    std::lock_guard<std::recursive_mutex> lock(GraphvizLock());
     if (!gvc)
         gvc = gvContext();
     Agraph_t* g = agopen(Text("G"), Agstrictundirected, nullptr);
@@ -147,21 +211,23 @@ Agraph_t* Content::LayoutAlgo(const LayoutEdgeSet& edges, const std::vector<unsi
     agattr(g, AGNODE, Text("width"), Text(Format("%3.1f", 0.8)));
     agattr(g, AGNODE, Text("height"), Text(Format("%3.1f", 0.5)));
     agattr(g, AGNODE, Text("fixedsize"), Text("true"));
-    agattr(g, AGNODE, Text("fontsize"), Text(Format("%3d", wxGetApp().fontSize)));
+    agattr(g, AGNODE, Text("fontsize"), Text(Format("%3d", input.fontSize)));
     agattr(g, AGNODE, Text("color"), Text("green"));
     agattr(g, AGRAPH, Text("splines"), Text("true"));
     agattr(g, AGEDGE, Text("weight"), Text("0"));
 
-    std::vector<Agnode_t*> nodes(network.num_vertices(), nullptr);
+    std::vector<Agnode_t*> nodes(input.vertexCount, nullptr);
     const auto node = [&](unsigned id) {
         if (!nodes[id]) {
             nodes[id] = FindOrCreateNode(g, id);
             // The label is declared with the node name as its default, as the layout itself would.
-            agsafeset(nodes[id], Text("label"), Text(network.vertex_name(id)), Text("\\N"));
+            const auto name = input.names.find(id);
+            agsafeset(nodes[id], Text("label"),
+                      Text(name != input.names.end() ? name->second : std::string()), Text("\\N"));
         }
         return nodes[id];
     };
-    for (const LayoutEdge& edge : edges) {
+    for (const LayoutEdge& edge : input.edges) {
         Agnode_t* tail = node(edge.u);
         Agnode_t* head = node(edge.v);
         // On the strict graph an edge already there in either direction is returned as it is.
@@ -169,19 +235,17 @@ Agraph_t* Content::LayoutAlgo(const LayoutEdgeSet& edges, const std::vector<unsi
         agset(e, Text("weight"), Text(Format("%5.3f", edge.weight)));
     }
 
-    if (InNetwork(path, network)) {
-        SetSelection(g, path);
+    SetSelection(g, input.path);
+    SetWeight(g, input.path, 10000);
+    for (const std::vector<unsigned>& path : input.pulled)
         SetWeight(g, path, 10000);
-    }
-    for (const auto& entry : selectedPaths)
-        if (InNetwork(entry.first, network))
-            SetWeight(g, entry.first, 10000);
 
     gvLayout(gvc, g, "dot");
     return g;
 }
 
 void SetSelection(Agraph_t* g, const std::vector<unsigned>& path) {
+    std::lock_guard<std::recursive_mutex> lock(GraphvizLock());
     for (std::size_t i = 0; i < path.size(); ++i) {
         Agnode_t* n = FindOrCreateNode(g, path[i]);
         const char* label = agget(n, Text("label"));
@@ -192,6 +256,7 @@ void SetSelection(Agraph_t* g, const std::vector<unsigned>& path) {
 }
 
 void SetWeight(Agraph_t* g, const std::vector<unsigned>& path, float weight) {
+    std::lock_guard<std::recursive_mutex> lock(GraphvizLock());
     const std::string text = Format("%8.2f", weight);
     for (std::size_t i = 1; i < path.size(); ++i) {
         Agedge_t* e = agedge(g, FindOrCreateNode(g, path[i - 1]), FindOrCreateNode(g, path[i]), nullptr, 1);
@@ -200,6 +265,7 @@ void SetWeight(Agraph_t* g, const std::vector<unsigned>& path, float weight) {
 }
 
 bool WriteLayout(Agraph_t* g, const char* fileName) {
+    std::lock_guard<std::recursive_mutex> lock(GraphvizLock());
     FILE* file = std::fopen(fileName, "w");
     if (!file)
         return false;
@@ -208,10 +274,69 @@ bool WriteLayout(Agraph_t* g, const char* fileName) {
     return true;
 }
 
+std::string DotText(Agraph_t* g) {
+    std::lock_guard<std::recursive_mutex> lock(GraphvizLock());
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    if (!stream)
+        return std::string();
+    agwrite(g, stream);
+    std::fclose(stream);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+bool WriteDotText(const std::string& text, const char* fileName) {
+    FILE* file = std::fopen(fileName, "w");
+    if (!file)
+        return false;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return true;
+}
+
+LaidOutGraph ReadLayout(Agraph_t* g) {
+    std::lock_guard<std::recursive_mutex> lock(GraphvizLock());
+    LaidOutGraph result;
+    if (!g)
+        return result;
+    if (const char* bb = agget(g, Text("bb")))
+        result.boundingBox = bb;
+    const auto id = [](Agnode_t* n) { return static_cast<unsigned>(std::strtoul(agnameof(n), nullptr, 10)); };
+    for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n)) {
+        const char* colour = agget(n, Text("color"));
+        const char* label = agget(n, Text("label"));
+        result.nodes.push_back({id(n),
+                                colour && std::string(colour) == "red",
+                                label ? label : "",
+                                {Whole(ND_coord(n).x), Whole(ND_coord(n).y)}});
+    }
+    for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n)) {
+        for (Agedge_t* e = agfstout(g, n); e; e = agnxtout(g, e)) {
+            LaidOutGraph::Edge edge{id(agtail(e)), id(aghead(e)), {}};
+            const bezier* piece = ED_spl(e) && ED_spl(e)->size > 0 ? &ED_spl(e)->list[0] : nullptr;
+            if (piece && piece->size >= 3)
+                for (int i = 0; i < piece->size; ++i)
+                    edge.piece.push_back({Whole(piece->list[i].x), Whole(piece->list[i].y)});
+            result.edges.push_back(std::move(edge));
+        }
+    }
+    return result;
+}
+
 void ReleaseLayout(Agraph_t* g) {
+    std::lock_guard<std::recursive_mutex> lock(GraphvizLock());
     if (!g)
         return;
     if (gvc)
         gvFreeLayout(gvc, g);
     agclose(g);
+}
+
+std::recursive_mutex& GraphvizLock() {
+    // Never destroyed: a layout may still be running on its thread while the program ends.
+    static std::recursive_mutex* const lock = new std::recursive_mutex;
+    return *lock;
 }

@@ -8,8 +8,11 @@
 #include "graph.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <map>
+#include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 typedef struct Agraph_s Agraph_t;
@@ -41,6 +44,47 @@ using LayoutEdgeSet = std::set<LayoutEdge, ltedge>;
 // The one Graphviz context of the run: created by the first layout, never released.
 extern GVC_t* gvc;
 
+// Everything a layout reads, copied out of the network and the tab, so that the layout can run on
+// another thread while the network view goes on: the collected edges, the shown path and the selected
+// paths (only those whose vertex ids the network has), the names of the edges' ends and the label size.
+struct LayoutInput {
+    LayoutEdgeSet edges;
+    std::vector<unsigned> path;                // numbered and coloured; empty when not in the network
+    std::vector<std::vector<unsigned>> pulled; // the selected paths in map order, pulled straight too
+    std::map<unsigned, std::string> names;     // vertex names of the edges' ends
+    unsigned vertexCount = 0;                  // vertices of the network
+    int fontSize = 0;                          // the application's label size at the time
+
+    // The vertices and the edges the laid-out graph will hold. O(edges x log edges).
+    std::size_t VertexCount() const;
+    std::size_t EdgeCount() const;
+};
+
+// A graph as the layout left it, read out into plain values: what the drawing needs, so that drawing
+// reads no Graphviz graph.
+struct LayoutPoint {
+    int x; // whole points, y upwards
+    int y;
+};
+struct LaidOutGraph {
+    struct Node {
+        unsigned id;       // the node name read back as a vertex id
+        bool onPath;       // its "color" is "red"
+        std::string label; // its "label"
+        LayoutPoint centre;
+    };
+    struct Edge {
+        unsigned tail;
+        unsigned head;
+        // The points of the first Bezier piece of the edge's spline; empty when the layout left the edge
+        // unrouted (or with fewer than 3 points).
+        std::vector<LayoutPoint> piece;
+    };
+    std::string boundingBox; // the graph attribute "bb"; empty when there is none
+    std::vector<Node> nodes; // in the graph's node order
+    std::vector<Edge> edges; // each node's out-edges in the graph's order
+};
+
 class Content {
 public:
     // Every path ticked "Selected" in the result list shown with this graph tab, with its parameters.
@@ -50,11 +94,31 @@ public:
     // the graph and releases it with ReleaseLayout after drawing. Dominated by the "dot" layout.
     Agraph_t* ComputeLayout(const Graph& network, std::vector<unsigned> path, PathParam param) const;
 
+    // What ComputeLayout lays out, without laying it out: LayOut of the result is ComputeLayout. No
+    // Graphviz call. O(neighbourhood) plus the induced subgraphs.
+    LayoutInput PrepareLayout(const Graph& network, std::vector<unsigned> path, PathParam param) const;
+
     // A new strict undirected graph of the edges, with the fixed attributes, `path` marked and the path
     // edges of `path` and of every selected path weighted 10000, laid out with "dot".
     Agraph_t* LayoutAlgo(const LayoutEdgeSet& edges, const std::vector<unsigned>& path,
                          const Graph& network) const;
+
+private:
+    LayoutInput InputOf(LayoutEdgeSet edges, const std::vector<unsigned>& path, const Graph& network) const;
 };
+
+// The graph of LayoutAlgo built from `input` and laid out with "dot"; the caller releases it with
+// ReleaseLayout. Touches nothing but `input` and Graphviz, so it may run on any one thread at a time.
+Agraph_t* LayOut(const LayoutInput& input);
+
+// What the drawing reads from a laid-out graph. O(nodes + edges).
+LaidOutGraph ReadLayout(Agraph_t* g);
+
+// The DOT text that WriteLayout writes.
+std::string DotText(Agraph_t* g);
+
+// Writes DOT text to `fileName`, replacing it; false, with nothing written, when it cannot be opened.
+bool WriteDotText(const std::string& text, const char* fileName);
 
 // The vertices of the neighbourhood of `path`: each path vertex in order, each followed by what the
 // searches from its neighbours found (post-order, the last neighbour's search first). Vertices may
@@ -83,3 +147,8 @@ bool WriteLayout(Agraph_t* g, const char* fileName);
 
 // Frees a layout's data on the one context, then the graph itself.
 void ReleaseLayout(Agraph_t* g);
+
+// Graphviz keeps global state and is not thread-safe. Every function above that calls it holds this
+// (recursive) lock meanwhile, so that layouts made on two threads never run inside it at once. Code that
+// calls Graphviz itself holds it too.
+std::recursive_mutex& GraphvizLock();

@@ -15,6 +15,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +24,6 @@
 #include <memory>
 #include <vector>
 
-// Graphviz last: its headers define TRUE, FALSE, MIN and MAX.
-#include <gvc.h>
-
 namespace {
 
 // A vertex ellipse is the layout's node size, 0.8 x 0.5 inch, at 72 points per inch.
@@ -33,12 +31,6 @@ constexpr float NODE_WIDTH = 57.6f;
 constexpr float NODE_HEIGHT = 36.0f;
 // Every call that sets the scroll bars counts in units of this many pixels.
 constexpr int SCROLL_UNIT = 2;
-
-// Graphviz gives whole points rounded from its own doubles, as its integer coordinates always were.
-int Whole(double coordinate) { return static_cast<int>(std::lround(coordinate)); }
-
-// The vertex id a node was named with ("%5u": leading blanks, then the decimal id).
-unsigned NodeId(Agnode_t* node) { return static_cast<unsigned>(std::strtoul(agnameof(node), nullptr, 10)); }
 
 // An edge's value on the colour scale, kept inside [0, 1]: a weight beyond the network's range, or a pair
 // that is not an edge (+inf), must not reach the scale's integer conversion. NaN counts as 0.
@@ -86,7 +78,107 @@ GraphCanvas::GraphCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
                                     wxFD_SAVE);
 }
 
-GraphCanvas::~GraphCanvas() = default;
+// Shows the busy notice of its canvas when it fires; a wxTimer of its own needs no event-table entry.
+class GraphCanvas::BusyTimer : public wxTimer {
+public:
+    explicit BusyTimer(GraphCanvas* canvas) : canvas_(canvas) {}
+    void Notify() override { canvas_->ShowBusy(); }
+
+private:
+    GraphCanvas* canvas_;
+};
+
+GraphCanvas::~GraphCanvas() {
+    // A layout still running for this canvas is released unused when it ends.
+    LayoutWorker::ForgetClient(this);
+}
+
+namespace {
+
+wxString BusyText(std::size_t vertices, std::size_t edges) {
+    return wxString::Format(wxString::FromUTF8("Laying out %lu vertices and %lu edges\u2026"),
+                            static_cast<unsigned long>(vertices), static_cast<unsigned long>(edges));
+}
+
+// How often a shown busy notice is brought up to date: the layout running for the canvas may change.
+constexpr int BUSY_UPDATE_MS = 250;
+
+} // namespace
+
+void GraphCanvas::RequestLayout(LayoutInput input, std::function<void(LayoutResult& result)> done) {
+    busyText = BusyText(input.VertexCount(), input.EdgeCount());
+    if (!busyTimer)
+        busyTimer = std::make_unique<BusyTimer>(this);
+    if (!busyTimer->IsRunning())
+        busyTimer->StartOnce(BUSY_DELAY_MS);
+    LayoutWorker::Submit(this, std::move(input), [this, done = std::move(done)](LayoutResult& result) {
+        EndBusy();
+        done(result);
+    });
+    if (!GetNotice().empty())
+        ShowBusy();
+}
+
+bool GraphCanvas::IsLayingOut() const { return LayoutWorker::IsPending(this); }
+
+void GraphCanvas::ShowPath(Graph* network, const std::vector<unsigned>& path, PathParam param, bool modIsQLV,
+                           float minWeight, float maxWeight, std::function<void()> shown) {
+    GraphDiagram* diagram = GetGraphDiagram();
+    if (!diagram || !network)
+        return;
+    LayoutInput input = diagram->content.PrepareLayout(*network, path, param);
+    RequestLayout(std::move(input), [this, network, modIsQLV, minWeight, maxWeight,
+                                     shown = std::move(shown)](LayoutResult& result) {
+        // The diagram, not one noted at the request: a tab's diagram may go before its canvas.
+        GraphDiagram* d = GetGraphDiagram();
+        if (!d)
+            return;
+        d->modIsQLV = modIsQLV;
+        d->minWeight = minWeight;
+        d->maxWeight = maxWeight;
+        d->weightRange = maxWeight - minWeight;
+        d->DeleteAllShapes();
+        d->xPos.clear();
+        d->yPos.clear();
+        WriteDotText(result.dotText, "./currentgraph.dot");
+        DrawGraph(result.layout, network);
+        if (shown)
+            shown();
+    });
+}
+
+void GraphCanvas::ShowBusy() {
+    if (!IsLayingOut()) {
+        busyTimer->Stop();
+        return;
+    }
+    if (GetNotice().empty()) {
+        // The drawing of the row shown before goes now, as it would before any layout: a stale drawing
+        // would be taken for the new one, and repainting a dense one holds the window up.
+        if (GraphDiagram* diagram = GetGraphDiagram()) {
+            diagram->DeleteAllShapes();
+            diagram->xPos.clear();
+            diagram->yPos.clear();
+        }
+        SetCursor(wxCursor(wxCURSOR_WATCH));
+    }
+    // What "dot" works on for this canvas, which is not the newest request while an earlier one ends;
+    // the newest one while it waits for another canvas's layout.
+    std::size_t vertices = 0;
+    std::size_t edges = 0;
+    SetNotice(LayoutWorker::RunningSize(this, &vertices, &edges) ? BusyText(vertices, edges) : busyText);
+    if (!busyTimer->IsRunning())
+        busyTimer->Start(BUSY_UPDATE_MS);
+}
+
+void GraphCanvas::EndBusy() {
+    if (busyTimer)
+        busyTimer->Stop();
+    if (!GetNotice().empty()) {
+        SetNotice(wxString());
+        SetCursor(wxCursor(wxCURSOR_HAND));
+    }
+}
 
 GraphCanvas* GraphCanvas::CreateCanvas(wxView*, wxWindow* parent) {
     auto* canvas = new GraphCanvas(parent, wxID_ANY, wxPoint(0, 0), parent->GetClientSize(), wxNO_BORDER);
@@ -98,8 +190,14 @@ GraphCanvas* GraphCanvas::CreateCanvas(wxView*, wxWindow* parent) {
 GraphDiagram* GraphCanvas::GetGraphDiagram() const { return dynamic_cast<GraphDiagram*>(GetDiagram()); }
 
 void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
+    if (!graph)
+        return;
+    DrawGraph(ReadLayout(graph), network);
+}
+
+void GraphCanvas::DrawGraph(const LaidOutGraph& graph, Graph* network) {
     GraphDiagram* diagram = GetGraphDiagram();
-    if (!diagram || !graph || !network)
+    if (!diagram || !network)
         return;
     const guiFrmApp& app = wxGetApp();
     const float zoom = diagram->zoom;
@@ -109,8 +207,7 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
     int bottom = 0;
     float width = 0;
     float height = 0;
-    const char* bb = agget(graph, const_cast<char*>("bb"));
-    if (!bb || std::sscanf(bb, "%d %d %f %f", &left, &bottom, &width, &height) != 4)
+    if (std::sscanf(graph.boundingBox.c_str(), "%d %d %f %f", &left, &bottom, &width, &height) != 4)
         width = height = 0;
     diagram->layoutWidth = width * zoom;
     diagram->layoutHeight = height * zoom;
@@ -133,8 +230,8 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
     std::vector<EllipseShape*> shapes(network->num_vertices(), nullptr);
 
     // The vertices, in node order.
-    for (Agnode_t* node = agfstnode(graph); node; node = agnxtnode(graph, node)) {
-        const unsigned u = NodeId(node);
+    for (const LaidOutGraph::Node& node : graph.nodes) {
+        const unsigned u = node.id;
         if (u >= network->num_vertices() || network->adjacency[u].empty())
             continue;
         auto ellipse = std::make_unique<EllipseShape>(NODE_WIDTH * zoom, NODE_HEIGHT * zoom);
@@ -143,15 +240,13 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
         ellipse->SetEventHandler(std::move(handler));
         ellipse->SetCentreResize(false);
         ellipse->SetPen(*wxBLACK_PEN);
-        const char* colour = agget(node, const_cast<char*>("color"));
-        const bool onPath = colour && std::string(colour) == "red";
-        ellipse->SetBrush(wxBrush(onPath ? app.colorSelV : app.colorDeSelV, wxBRUSHSTYLE_SOLID));
+        ellipse->SetBrush(wxBrush(node.onPath ? app.colorSelV : app.colorDeSelV, wxBRUSHSTYLE_SOLID));
         ellipse->SetFontSize(points);
-        h->label = NameToText(agget(node, const_cast<char*>("label")));
+        h->label = NameToText(node.label);
         ellipse->AddText(h->label);
 
-        const float x = mapX(Whole(ND_coord(node).x));
-        const float y = mapY(Whole(ND_coord(node).y));
+        const float x = mapX(node.centre.x);
+        const float y = mapY(node.centre.y);
         ellipse->SetX(x);
         ellipse->SetY(y);
         diagram->xPos.insert(static_cast<int>(x));
@@ -163,57 +258,55 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
     }
 
     // The edges, from each node's out-edges in the graph's order.
-    for (Agnode_t* node = agfstnode(graph); node; node = agnxtnode(graph, node)) {
-        for (Agedge_t* edge = agfstout(graph, node); edge; edge = agnxtout(graph, edge)) {
-            const unsigned a = NodeId(aghead(edge));
-            const unsigned b = NodeId(agtail(edge));
-            if (a >= shapes.size() || b >= shapes.size() || !shapes[a] || !shapes[b])
-                continue;
-            EllipseShape* tail = shapes[b];
-            EllipseShape* head = shapes[a];
+    for (const LaidOutGraph::Edge& edge : graph.edges) {
+        const unsigned a = edge.head;
+        const unsigned b = edge.tail;
+        if (a >= shapes.size() || b >= shapes.size() || !shapes[a] || !shapes[b])
+            continue;
+        EllipseShape* tail = shapes[b];
+        EllipseShape* head = shapes[a];
 
-            const double w = network->edge_weight(a, b);
-            double value = 1; // every edge alike when all weights are equal
-            if (diagram->modIsQLV)
-                value = std::exp(-w);
-            else if (diagram->weightRange != 0)
-                value = 1 - (w - diagram->minWeight) / diagram->weightRange;
+        const double w = network->edge_weight(a, b);
+        double value = 1; // every edge alike when all weights are equal
+        if (diagram->modIsQLV)
+            value = std::exp(-w);
+        else if (diagram->weightRange != 0)
+            value = 1 - (w - diagram->minWeight) / diagram->weightRange;
 
-            auto line = std::make_unique<LineShape>();
-            line->SetEventHandler(std::make_unique<CanvasEvtHandler>(line.get(), line.get(), 0u, network));
-            line->SetPen(wxPen(GetLineColor(ClampColourValue(value)), DrawnLineWidth()));
-            line->SetBrush(*wxBLUE_BRUSH);
+        auto line = std::make_unique<LineShape>();
+        line->SetEventHandler(std::make_unique<CanvasEvtHandler>(line.get(), line.get(), 0u, network));
+        line->SetPen(wxPen(GetLineColor(ClampColourValue(value)), DrawnLineWidth()));
+        line->SetBrush(*wxBLUE_BRUSH);
 
-            // Control points at the midpoints of the first Bezier piece's points. An edge the layout left
-            // unrouted runs straight from centre to centre.
-            const bezier* piece = ED_spl(edge) && ED_spl(edge)->size > 0 ? &ED_spl(edge)->list[0] : nullptr;
-            const int n = piece && piece->size >= 3 ? piece->size : 0;
-            line->MakeControlPoints(n ? n - 1 : 2);
-            line->SetSpline(true);
-            tail->AddLine(line.get(), head, 0, 0);
-            LineShape* shown = diagram->AddShape(std::move(line));
-            shown->Show(true);
+        // Control points at the midpoints of the first Bezier piece's points. An edge the layout left
+        // unrouted runs straight from centre to centre.
+        const std::vector<LayoutPoint>& piece = edge.piece;
+        const int n = static_cast<int>(piece.size());
+        line->MakeControlPoints(n ? n - 1 : 2);
+        line->SetSpline(true);
+        tail->AddLine(line.get(), head, 0, 0);
+        LineShape* shown = diagram->AddShape(std::move(line));
+        shown->Show(true);
 
-            if (n) {
-                for (int i = 0; i + 1 < n; ++i) {
-                    const int mx = (Whole(piece->list[i].x) + Whole(piece->list[i + 1].x)) / 2;
-                    const int my = (Whole(piece->list[i].y) + Whole(piece->list[i + 1].y)) / 2;
-                    const float x = mapX(mx);
-                    const float y = mapY(my);
-                    shown->SetControlPoint(i, wxRealPoint(x, y));
-                    if (i > 0 && i + 2 < n) {
-                        diagram->xPos.insert(static_cast<int>(x));
-                        diagram->yPos.insert(static_cast<int>(y));
-                    }
+        if (n) {
+            for (int i = 0; i + 1 < n; ++i) {
+                const int mx = (piece[i].x + piece[i + 1].x) / 2;
+                const int my = (piece[i].y + piece[i + 1].y) / 2;
+                const float x = mapX(mx);
+                const float y = mapY(my);
+                shown->SetControlPoint(i, wxRealPoint(x, y));
+                if (i > 0 && i + 2 < n) {
+                    diagram->xPos.insert(static_cast<int>(x));
+                    diagram->yPos.insert(static_cast<int>(y));
                 }
-            } else {
-                shown->SetControlPoint(0, wxRealPoint(tail->GetX(), tail->GetY()));
-                shown->SetControlPoint(1, wxRealPoint(head->GetX(), head->GetY()));
             }
-            // Lays the line's ends onto the two outlines.
-            tail->Move(tail->GetX(), tail->GetY(), true);
-            head->Move(head->GetX(), head->GetY(), true);
+        } else {
+            shown->SetControlPoint(0, wxRealPoint(tail->GetX(), tail->GetY()));
+            shown->SetControlPoint(1, wxRealPoint(head->GetX(), head->GetY()));
         }
+        // Lays the line's ends onto the two outlines.
+        tail->Move(tail->GetX(), tail->GetY(), true);
+        head->Move(head->GetX(), head->GetY(), true);
     }
 
     // Shown at once; the node size at this zoom is what Zoom and the drags measure with.

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "content.h"
+#include "layoutworker.h"
 #include "shapes/shapes.h"
 
 #include <wx/colour.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 
 class Graph;
@@ -57,6 +60,26 @@ public:
     // centred in the window: one ellipse per vertex with edges, one spline line per edge.
     // O(vertices + edges of the layout).
     void DrawGraph(Agraph_t* graph, Graph* network);
+    // The same from the values read out of the laid-out graph; calls no Graphviz function.
+    void DrawGraph(const LaidOutGraph& graph, Graph* network);
+
+    // Has `input` laid out on the layout worker and calls `done` with the result on the GUI thread,
+    // unless another request of this canvas comes first or the canvas goes (then the result is released
+    // unused). When the layout takes longer than BUSY_DELAY_MS, the old drawing goes and the canvas says
+    // what "dot" lays out for it, with a busy cursor, until the result is there. Returns at once.
+    void RequestLayout(LayoutInput input, std::function<void(LayoutResult& result)> done);
+    // Whether a requested layout has not been handed over yet.
+    bool IsLayingOut() const;
+
+    // Shows `path` of `network` with `param` and the tab's selected paths as a result row is shown, with
+    // the layout made by RequestLayout: once it is there, the mode and weight bounds go into the diagram,
+    // the old shapes make way, the DOT text replaces "./currentgraph.dot" (nothing is written when that
+    // cannot be opened), the new drawing is made and `shown` is called. Returns at once after collecting
+    // the neighbourhood.
+    void ShowPath(Graph* network, const std::vector<unsigned>& path, PathParam param, bool modIsQLV,
+                  float minWeight, float maxWeight, std::function<void()> shown);
+    // Below this a layout shows no busy notice, so that the common small ones do not flicker.
+    static constexpr int BUSY_DELAY_MS = 500;
 
     // Sets the zoom factor to `z` and rescales the drawing in place about the view centre; no layout is
     // made again, so dragged vertices keep their places. A factor that is not positive is ignored.
@@ -93,5 +116,11 @@ public:
     wxFileDialog* exportDialog;
 
 private:
+    class BusyTimer;
+    void ShowBusy();
+    void EndBusy();
+
+    std::unique_ptr<BusyTimer> busyTimer; // runs from a request until its busy notice is due
+    wxString busyText;                    // the notice of the newest request
     wxDECLARE_EVENT_TABLE();
 };

@@ -30,6 +30,9 @@ constexpr int LEAST_FIRST_ZOOM_ITEM = 3;
 
 int CellInt(const wxString& text) { return parse_int(text.utf8_string()); }
 
+// Fits a list's first drawing to its window, raising a fitted zoom below LEAST_FIRST_ZOOM to it.
+void FitFirstDrawing(guiFrm* frame, GraphCanvas* canvas);
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(ResultList, wxGrid)
@@ -113,20 +116,10 @@ void ResultList::CreateList() {
         return;
     SelectRow(0);
     lastRow = 0;
+    // The first drawing of the list that arrives is fitted, be it row 0's or, when the user has chosen
+    // another row while row 0 was laid out, that row's.
+    unfitted = std::make_shared<bool>(true);
     DisplayPath(0);
-
-    guiFrm* frame = MainWindow();
-    if (!frame)
-        return;
-    const int tab = frame->ntbGraphs->GetSelection();
-    if (tab < 0 || static_cast<std::size_t>(tab) >= frame->graphCanvases.size())
-        return;
-    GraphCanvas* canvas = frame->graphCanvases[tab];
-    canvas->ZoomFit();
-    if (frame->graphDiagrams[tab]->zoom < LEAST_FIRST_ZOOM) {
-        canvas->Zoom(LEAST_FIRST_ZOOM);
-        frame->cbx_Zoom->SetSelection(LEAST_FIRST_ZOOM_ITEM);
-    }
 }
 
 void ResultList::OnResultListClick(wxGridEvent& event) {
@@ -191,28 +184,32 @@ void ResultList::DisplayPath(unsigned row) {
     if (tab < 0 || static_cast<std::size_t>(tab) >= frame->graphCanvases.size())
         return;
     GraphCanvas* canvas = frame->graphCanvases[tab];
-    GraphDiagram* diagram = frame->graphDiagrams[tab].get();
-    diagram->modIsQLV = modIsQLV;
-    diagram->minWeight = minWeight;
-    diagram->maxWeight = maxWeight;
-    diagram->weightRange = maxWeight - minWeight;
-
     const PathSet::Entry& entry = EntryOf(static_cast<int>(row));
-    diagram->DeleteAllShapes();
-    diagram->xPos.clear();
-    diagram->yPos.clear();
-    LayOutAndDraw(*canvas, *diagram, *graph, entry.path, RowParam(static_cast<int>(row)), frame);
+    // Laid out off the GUI thread ("dot" may take minutes); the tab draws it when it comes, unless the
+    // tab has been asked for another row meanwhile. The list may be gone by then: nothing of it is used.
+    std::shared_ptr<bool> fit = unfitted;
+    canvas->ShowPath(graph, entry.path, RowParam(static_cast<int>(row)), modIsQLV, minWeight, maxWeight,
+                     [frame, canvas, fit] {
+                         frame->ShowLegend(true);
+                         if (fit && *fit) {
+                             *fit = false;
+                             FitFirstDrawing(frame, canvas);
+                         }
+                     });
 }
 
-void LayOutAndDraw(GraphCanvas& canvas, GraphDiagram& diagram, Graph& network,
-                   const std::vector<unsigned>& path, const PathParam& param, guiFrm* frame) {
-    Agraph_t* layout = diagram.content.ComputeLayout(network, path, param);
-    WriteLayout(layout, "./currentgraph.dot"); // the drawing does not depend on the file
-    canvas.DrawGraph(layout, &network);
-    ReleaseLayout(layout);
-    if (frame)
-        frame->ShowLegend(true);
+namespace {
+
+void FitFirstDrawing(guiFrm* frame, GraphCanvas* canvas) {
+    canvas->ZoomFit();
+    const GraphDiagram* diagram = canvas->GetGraphDiagram();
+    if (diagram && diagram->zoom < LEAST_FIRST_ZOOM) {
+        canvas->Zoom(LEAST_FIRST_ZOOM);
+        frame->cbx_Zoom->SetSelection(LEAST_FIRST_ZOOM_ITEM);
+    }
 }
+
+} // namespace
 
 void ResultList::UpdateParam(Content* content) {
     if (!content || !paths || GetNumberRows() == 0)

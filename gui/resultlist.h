@@ -27,9 +27,9 @@ public:
     // EVT_CREATE_LIST: the search has written its result into the list.
     void OnCreateList(wxCommandEvent& event);
 
-    // Builds the grid from paths, graph and modIsQLV (all set before), paints it, then selects and draws
-    // row 0 and fits the drawing, raising a fitted zoom below 0.4 to 0.4. Called once per list.
-    // O(rows x path length) plus one layout.
+    // Builds the grid from paths, graph and modIsQLV (all set before), paints it, then selects and shows
+    // row 0; the list's first drawing is fitted when it comes, a fitted zoom below 0.4 raised to 0.4.
+    // Called once per list. O(rows x path length) plus collecting one neighbourhood.
     void CreateList();
 
     // A cell became the grid cursor: draws its row unless that row is the one drawn last.
@@ -40,6 +40,8 @@ public:
     void OnResultListChange(wxGridEvent& event);
 
     // Shows the path of `row` with the row's parameters in the selected graph tab; nothing without one.
+    // The layout is made off the GUI thread and drawn when it is there, unless the tab has been asked for
+    // another drawing meanwhile; returns at once.
     void DisplayPath(unsigned row);
 
     // Shows `content` in the Selected and parameter columns: a path it holds is ticked with its
@@ -76,6 +78,9 @@ public:
     wxFileDialog* loadDialog;
 
 private:
+    // True until the list's first drawing has been fitted; shared with the drawings on their way.
+    std::shared_ptr<bool> unfitted;
+
     // The main window the list sits in, or null.
     guiFrm* MainWindow() const;
     // The entry shown in `row` (row < GetNumberRows()).
@@ -85,12 +90,6 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
-
-// Lays out the neighbourhood of `path` (with the paths of the diagram's Content) in `network`, writes the
-// layout to "./currentgraph.dot", draws it on `canvas` and releases it, then shows the legend of
-// `frame` (when there is one). The diagram must be empty. Dominated by the "dot" layout.
-void LayOutAndDraw(GraphCanvas& canvas, GraphDiagram& diagram, Graph& network,
-                   const std::vector<unsigned>& path, const PathParam& param, guiFrm* frame);
 
 // The smallest and largest edge weight of `g`, every undirected edge counted once with the weight of the
 // first adjacency entry between its ends. With no edge, min stays the largest float and max the smallest

@@ -1,6 +1,11 @@
-// How long the network view takes to show a neighbourhood: collecting it and laying it out with "dot"
-// (Content::ComputeLayout), turning the layout into shapes (GraphCanvas::DrawGraph) and painting them
-// once, for neighbourhoods of about 50, 150 and 400 vertices of the real networks at hop limits 1 and 2.
+// How long the network view takes to show a neighbourhood, for neighbourhoods of about 50, 150 and 400
+// vertices of the real networks at hop limits 1 and 2, shown as a result row is: the neighbourhood
+// collected on the GUI thread (Content::PrepareLayout), laid out with "dot" on the layout worker while
+// the GUI thread goes on handling events, turned into shapes on arrival (GraphCanvas::DrawGraph), fitted
+// and painted once. Besides the times it notes the longest time the GUI thread went without handling an
+// event from the request to the drawing (a 5 ms timer's longest gap, or the collection of the
+// neighbourhood if that took longer), and how long the GUI thread was held before, when it collected,
+// laid out and drew in one go.
 //
 // Neighbourhoods are looked for at the row's default minimum probability 0.7 first. The bootstrap network
 // is dense: its neighbourhoods of 50 vertices already hold around 1000 edges, on which "dot" spends
@@ -14,16 +19,20 @@
 #include "graph.h"
 #include "graphcanvas.h"
 #include "guiApp.h"
+#include "layoutworker.h"
 
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(guiFrmApp);
@@ -113,9 +122,13 @@ int main(int argc, char** argv) {
     frame->Show();
     wxTheApp->Yield(true);
 
+    // The DOT text goes where the program writes it, but not into the working directory.
+    const std::string dotFile =
+        (std::filesystem::temp_directory_path() / "lombix-bench-currentgraph.dot").string();
+
     std::printf("| network | hops | min prob | vertices | edges | layout (s) | shapes (s) | fit (s) "
-                "| paint (s) |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+                "| paint (s) | GUI pause before (s) | GUI pause now (ms) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     struct Network {
         const char* name;
         std::vector<float> thresholds; // minimum probabilities, in the order they are tried
@@ -146,35 +159,63 @@ int main(int argc, char** argv) {
             for (std::size_t target : {50u, 150u, 400u}) {
                 Case c;
                 if (!FindCase(network, hops, target, net.thresholds, &c)) {
-                    std::printf("| %s | %u | - | no neighbourhood near %zu | | | | | |\n", name, hops,
+                    std::printf("| %s | %u | - | no neighbourhood near %zu | | | | | | | |\n", name, hops,
                                 target);
                     std::fflush(stdout);
                     continue;
                 }
+                std::vector<double> prepareTimes;
                 std::vector<double> layoutTimes;
                 std::vector<double> shapeTimes;
                 std::vector<double> fitTimes;
                 std::vector<double> paintTimes;
+                double longestPause = 0;
                 std::size_t edges = 0;
                 const int runs = target >= 400 ? 1 : net.runs;
                 for (int run = 0; run < runs; ++run) {
-                    diagram.DeleteAllShapes();
-                    diagram.xPos.clear();
-                    diagram.yPos.clear();
-                    diagram.modIsQLV = true;
-                    diagram.minWeight = minWeight;
-                    diagram.maxWeight = maxWeight;
-                    diagram.weightRange = maxWeight - minWeight;
                     diagram.zoom = 1;
 
+                    // The GUI thread's part of the request: the neighbourhood collected and copied.
                     Clock::time_point t = Clock::now();
-                    Agraph_t* layout = diagram.content.ComputeLayout(network, c.path, c.param);
-                    layoutTimes.push_back(Seconds(t));
+                    LayoutInput input = diagram.content.PrepareLayout(network, c.path, c.param);
+                    prepareTimes.push_back(Seconds(t));
 
+                    // Then "dot" on the worker while the GUI thread goes on handling events: a timer
+                    // every 5 ms notes how long the thread went without handling one.
+                    bool arrived = false;
+                    Clock::time_point lastTick = Clock::now();
+                    double pause = 0;
+                    wxTimer ticker;
+                    ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                        pause = std::max(pause, Seconds(lastTick));
+                        lastTick = Clock::now();
+                    });
                     t = Clock::now();
-                    canvas->DrawGraph(layout, &network);
-                    shapeTimes.push_back(Seconds(t));
-                    ReleaseLayout(layout);
+                    canvas->RequestLayout(std::move(input), [&](LayoutResult& result) {
+                        layoutTimes.push_back(Seconds(t));
+                        pause = std::max(pause, Seconds(lastTick));
+                        diagram.DeleteAllShapes();
+                        diagram.xPos.clear();
+                        diagram.yPos.clear();
+                        diagram.modIsQLV = true;
+                        diagram.minWeight = minWeight;
+                        diagram.maxWeight = maxWeight;
+                        diagram.weightRange = maxWeight - minWeight;
+                        WriteDotText(result.dotText, dotFile.c_str());
+                        const Clock::time_point drawn = Clock::now();
+                        canvas->DrawGraph(result.layout, &network);
+                        shapeTimes.push_back(Seconds(drawn));
+                        arrived = true;
+                    });
+                    ticker.Start(5);
+                    lastTick = Clock::now();
+                    while (!arrived) {
+                        wxTheApp->Yield(true);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                    ticker.Stop();
+                    // Collecting the neighbourhood held the GUI thread too.
+                    longestPause = std::max({longestPause, pause, prepareTimes.back()});
 
                     t = Clock::now();
                     canvas->ZoomFit();
@@ -191,9 +232,12 @@ int main(int argc, char** argv) {
                         if (dynamic_cast<LineShape*>(shape.get()))
                             ++edges;
                 }
-                std::printf("| %s | %u | %.2f | %zu | %zu | %.3f | %.3f | %.3f | %.3f |\n", name, hops,
-                            c.param.minProb, c.vertices, edges, Median(layoutTimes), Median(shapeTimes),
-                            Median(fitTimes), Median(paintTimes));
+                // Before, the GUI thread collected, laid out and drew in one go.
+                const double before = Median(prepareTimes) + Median(layoutTimes) + Median(shapeTimes);
+                std::printf("| %s | %u | %.2f | %zu | %zu | %.3f | %.3f | %.3f | %.3f | %.3f | %.1f |\n",
+                            name, hops, c.param.minProb, c.vertices, edges, Median(layoutTimes),
+                            Median(shapeTimes), Median(fitTimes), Median(paintTimes), before,
+                            1000 * longestPause);
                 std::fflush(stdout);
             }
         }

@@ -96,6 +96,25 @@ void ShapeCanvas::OnPaint(wxPaintEvent&) {
     Redraw(dc);
     if (outlineShape_)
         outlineShape_->DrawOutline(dc, outlineCentre_.x, outlineCentre_.y);
+    if (!notice_.empty()) {
+        constexpr int MARGIN = 8;
+        constexpr int PADDING = 6;
+        dc.SetFont(GetFont());
+        const wxSize text = dc.GetTextExtent(notice_);
+        const wxPoint corner = CalcUnscrolledPosition(wxPoint(MARGIN, MARGIN));
+        dc.SetPen(*wxGREY_PEN);
+        dc.SetBrush(wxBrush(wxColour(255, 255, 225)));
+        dc.DrawRectangle(corner.x, corner.y, text.x + 2 * PADDING, text.y + 2 * PADDING);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(notice_, corner.x + PADDING, corner.y + PADDING);
+    }
+}
+
+void ShapeCanvas::SetNotice(const wxString& text) {
+    if (text == notice_)
+        return;
+    notice_ = text;
+    Refresh();
 }
 
 void ShapeCanvas::OnMouse(wxMouseEvent& event) {

@@ -42,6 +42,11 @@ public:
     // The centre of the drag outline while one is shown.
     std::optional<wxRealPoint> GetDragOutline() const;
 
+    // A line of text shown in a box at the top left of the visible area, above the diagram, whatever the
+    // scroll position; none while empty. Repaints the window when it changes.
+    void SetNotice(const wxString& text);
+    const wxString& GetNotice() const { return notice_; }
+
 private:
     friend class Shape;
     friend class ShapeDiagram;
@@ -63,6 +68,7 @@ private:
     bool dragging_ = false;
     const Shape* outlineShape_ = nullptr;
     wxRealPoint outlineCentre_;
+    wxString notice_;
 
     wxDECLARE_EVENT_TABLE();
 };

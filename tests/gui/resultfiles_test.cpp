@@ -6,6 +6,7 @@
 
 #include "find_path.h"
 #include "graphcanvas.h"
+#include "layoutworker.h"
 #include "real_data.h"
 #include "resultfile.h"
 #include "resultlist.h"
@@ -322,7 +323,8 @@ TEST_F(ResultFilesTest, FiftyRealPathsRoundTrip) {
         EXPECT_NEAR(parse_double(Cell(loaded, r, k + 4)), parse_double(Cell(list, r, k + 4)), 1e-6);
     }
 
-    // A new graph tab, selected, with row 0 drawn in it; its content starts empty.
+    // A new graph tab, selected, with row 0 drawn in it once laid out; its content starts empty.
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000));
     ASSERT_EQ(frm->graphCanvases.size(), graphTabs + 1);
     EXPECT_EQ(static_cast<size_t>(frm->ntbGraphs->GetSelection()), graphTabs);
     const GraphDiagram* diagram = frm->graphDiagrams.back().get();
@@ -436,6 +438,7 @@ TEST_F(ResultFilesTest, FailedLoadsLeaveNoTab) {
     EXPECT_EQ(frm->resultLists[0]->GetNumberRows(), 2);
     EXPECT_EQ(Cell(frm->resultLists[0], 0, 1), "A");
     EXPECT_EQ(Cell(frm->resultLists[0], 0, 2), "E");
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000));
     EXPECT_GT(frm->graphDiagrams.back()->GetCount(), 0);
 }
 

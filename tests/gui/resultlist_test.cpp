@@ -5,6 +5,7 @@
 #include "view_testing.h"
 
 #include "graphcanvas.h"
+#include "layoutworker.h"
 #include "resultlist.h"
 
 #include <wx/button.h>
@@ -74,16 +75,23 @@ protected:
         list->modIsQLV = probabilities;
         wxCommandEvent create(EVT_CREATE_LIST, 0);
         list->GetEventHandler()->ProcessEvent(create);
+        WaitForDrawings();
         return list;
     }
-    // Moves the grid cursor to `row`, as a click does.
-    static void ClickRow(ResultList* list, int row) { list->SetGridCursor(row, 0); }
-    // Writes `text` into a cell and reports the change, as the cell editor does.
+    // Moves the grid cursor to `row`, as a click does, and waits for the drawing.
+    static void ClickRow(ResultList* list, int row) {
+        list->SetGridCursor(row, 0);
+        WaitForDrawings();
+    }
+    // Writes `text` into a cell and reports the change, as the cell editor does, and waits for the drawing.
     static void EditCell(ResultList* list, int row, int col, const char* text) {
         list->SetCellValue(row, col, text);
         wxGridEvent changed(list->GetId(), wxEVT_GRID_CELL_CHANGED, list, row, col);
         list->GetEventHandler()->ProcessEvent(changed);
+        WaitForDrawings();
     }
+    // Rows are laid out off the GUI thread and drawn when the layout comes.
+    static void WaitForDrawings() { EXPECT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000)); }
     // Marks the selected graph tab's drawing so that a later drawing shows: every drawing empties xPos.
     GraphDiagram* MarkDrawing() {
         GraphDiagram* diagram = frm->graphDiagrams[frm->ntbGraphs->GetSelection()].get();
