@@ -12,6 +12,7 @@
 #include "graphcanvas.h"
 #include "guiApp.h"
 #include "guiFrm.h"
+#include "layoutworker.h"
 #include "loadNetFrm.h"
 #include "optionFrm.h"
 #include "resultlist.h"
@@ -117,6 +118,7 @@ protected:
         EXPECT_EQ(frm->resultLists.size(), lists + 1);
         if (frm->resultLists.size() != lists + 1)
             return nullptr;
+        WaitForDrawings();
         return frm->resultLists.back();
     }
     GraphDiagram* SelectedDiagram() const {
@@ -127,11 +129,17 @@ protected:
         const int s = frm->ntbGraphs->GetSelection();
         return s < 0 ? nullptr : frm->graphCanvases[s];
     }
-    static void ClickRow(ResultList* list, int row) { list->SetGridCursor(row, 0); }
+    // Rows are laid out off the GUI thread; these wait until every drawing asked for is on the canvas.
+    static void WaitForDrawings() { EXPECT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000)); }
+    static void ClickRow(ResultList* list, int row) {
+        list->SetGridCursor(row, 0);
+        WaitForDrawings();
+    }
     static void EditCell(ResultList* list, int row, int col, const char* text) {
         list->SetCellValue(row, col, text);
         wxGridEvent changed(list->GetId(), wxEVT_GRID_CELL_CHANGED, list, row, col);
         list->GetEventHandler()->ProcessEvent(changed);
+        WaitForDrawings();
     }
     // The vertex shapes of the selected graph tab.
     std::vector<EllipseShape*> Vertices() const {
@@ -254,6 +262,7 @@ TEST_F(Walkthrough, TheWholeRoad) {
     EXPECT_EQ(frm->ntbResults->GetPageCount(), 0u);
     EXPECT_FALSE(frm->btn_DelResultTab->IsEnabled());
     wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileChoice(wxString(saved.string())));
+    WaitForDrawings();
     ASSERT_EQ(frm->resultLists.size(), 1u);
     list = frm->resultLists.back();
     ASSERT_EQ(list->GetNumberRows(), 20);
