@@ -7,7 +7,9 @@
 #include "guiApp.h"
 #include "guiFrm.h"
 #include "manual.h"
+#include "real_data.h"
 
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -16,6 +18,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/statusbr.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -299,6 +302,101 @@ TEST(Leaving, WithoutASearchAsksNothing) {
             EXPECT_TRUE(frm->Close());
         }
         EXPECT_TRUE(PumpUntil([&] { return !IsTopLevel(frm) && !IsTopLevel(columns); }));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Leaving while a search of 10-vertex paths through the whole real network runs (it takes minutes) or is
+// paused.
+class LeavingDuringASearch : public AppFrameTest {
+protected:
+    void StartSearch(bool pause) {
+        const std::filesystem::path network = RealDataFile("yeast-krogan.txt");
+        wxTEST_DIALOG(Click(1004), ExpectFileChoice(network.string()), ExpectColumns(true));
+        ASSERT_TRUE(frm->btn_SearchPaths->IsEnabled());
+        frm->edt_Pathlength->SetValue("10");
+        Click(1029);
+        ASSERT_EQ(frm->searchState, 1);
+        // Into the trials, where the search asks whether to stop.
+        ASSERT_TRUE(
+            PumpUntil([&] { return frm->GetStatusBar()->GetStatusText(1).Contains("trial"); }, 30000));
+        if (pause) {
+            Click(1029);
+            ASSERT_EQ(frm->searchState, 2);
+            EXPECT_EQ(Utf8(frm->btn_SearchPaths->GetLabel()), "Resume");
+        }
+    }
+    // File › Exit or the close box; returns what the question showed.
+    ShownMessage Leave(bool exit, int answer) {
+        ShownMessage asked;
+        if (exit) {
+            wxTEST_DIALOG(
+                {
+                    wxCommandEvent command(wxEVT_MENU, wxID_EXIT);
+                    frm->GetEventHandler()->ProcessEvent(command);
+                },
+                ExpectMessage(&asked, answer));
+        } else {
+            wxTEST_DIALOG(frm->Close(), ExpectMessage(&asked, answer));
+        }
+        return asked;
+    }
+};
+
+struct LeaveCase {
+    const char* what;
+    bool exit;
+    bool pause;
+};
+const LeaveCase LEAVE_CASES[] = {
+    {"File › Exit, running", true, false},
+    {"close box, running", false, false},
+    {"File › Exit, paused", true, true},
+    {"close box, paused", false, true},
+};
+
+TEST_F(LeavingDuringASearch, NoKeepsTheSearch) {
+    SKIP_WITHOUT_REAL_DATA(RealDataFile("yeast-krogan.txt"));
+    for (const LeaveCase& c : LEAVE_CASES) {
+        SCOPED_TRACE(c.what);
+        StartSearch(c.pause);
+        const int state = frm->searchState;
+        const ShownMessage asked = Leave(c.exit, wxID_NO);
+        EXPECT_EQ(asked.text, "A search process is still running.\nDo you want to stop it and quit LOMBIX?");
+        EXPECT_EQ(asked.caption, "Information");
+        EXPECT_EQ(asked.style & (wxYES_NO | wxICON_INFORMATION), wxYES_NO | wxICON_INFORMATION);
+        EXPECT_EQ(frm->searchState, state);
+        EXPECT_TRUE(wxTopLevelWindows.Find(frm));
+        EXPECT_TRUE(frm->IsShown());
+        if (!c.pause) {
+            const wxString progress = frm->GetStatusBar()->GetStatusText(1);
+            EXPECT_TRUE(PumpUntil([&] { return frm->GetStatusBar()->GetStatusText(1) != progress; }, 30000))
+                << "the search goes on";
+        }
+        Click(1030); // Stop
+        EXPECT_TRUE(PumpUntil([&] { return frm->searchState == 0; }, 30000)) << "Stop ends the search";
+        EXPECT_EQ(Utf8(frm->GetStatusBar()->GetStatusText(1)), "Aborted");
+    }
+}
+
+TEST_F(LeavingDuringASearch, YesStopsTheSearchAndCloses) {
+    SKIP_WITHOUT_REAL_DATA(RealDataFile("yeast-krogan.txt"));
+    for (const LeaveCase& c : LEAVE_CASES) {
+        SCOPED_TRACE(c.what);
+        StartSearch(c.pause);
+        guiFrm* leaving = frm;
+        wxWindow* columns = frm->loadNetDialog;
+        Leave(c.exit, wxID_YES);
+        EXPECT_TRUE(PumpUntil([&] { return !IsTopLevel(leaving) && !IsTopLevel(columns); }, 30000))
+            << "the window stays";
+        // The next round, and the fixture's end, need a window of their own.
+        frm = NewMainWindow();
+        frm->Show();
+        wxGetApp().frame = frm;
+        PumpEvents(50);
     }
 }
 
