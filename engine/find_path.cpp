@@ -518,15 +518,16 @@ private:
             work_cv.notify_one();
     }
 
-    // Whether a planned run may still count on `base`: one on that very set, one still running (its
-    // bound tests may well come out the same on a set whose threshold moved a little), and a finished
-    // one whose first tests do. One not yet started is better started afresh. Called under the lock.
+    // Whether a planned run may still count on `base`: one on that very set or on one with the same
+    // threshold (its offers will likely replay), and a finished one whose first bound tests come out
+    // the same with base's threshold. Any other is better run afresh at once, beside the others, than
+    // found invalid when its turn comes and run again then, while every later trial waits. Called
+    // under the lock.
     static bool may_count(const Task& task, const PathSet& base) {
-        if (task.base.get() == &base || (task.started && !task.done))
+        if (task.base.get() == &base || same_bits(task.base->worst_weight, base.worst_weight))
             return true;
-        if (!task.done)
-            return same_bits(task.base->worst_weight, base.worst_weight);
-        return !task.refused && task.offers.ranges && task.offers.same_tests(0, base.worst_weight);
+        return task.done && !task.refused && task.offers.ranges &&
+               task.offers.same_tests(0, base.worst_weight);
     }
 
     void work() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the whole suite (GUI tests on a
 # virtual display), then the engine and its tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any report fails the run.
+# UndefinedBehaviorSanitizer, and once more under ThreadSanitizer, where any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -26,4 +26,12 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --timeout 1200 -j"$jobs"
+
+# The engine and its tests once more under ThreadSanitizer: searches run their trials on several
+# threads, and any data race fails the run.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOMBIX_GUI=OFF -DLOMBIX_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+cmake --build build-tsan -j"$jobs"
+TSAN_OPTIONS=halt_on_error=1:abort_on_error=0 \
+    ctest --test-dir build-tsan --output-on-failure --timeout 1200 -j"$jobs"
 echo "All tests passed."
