@@ -430,14 +430,38 @@ public:
     // fit are cancelled. The workers leave pass `index` itself to the calling thread, which is about
     // to wait for it. `draws_of` gives the colours of a pass.
     template <typename DrawsOf>
-    void plan(std::uint64_t index, unsigned ahead, DriverState state,
+    void plan(std::uint64_t index, unsigned ahead, unsigned fallbacks, DriverState state,
               const std::shared_ptr<const PathSet>& base, DrawsOf&& draws_of) {
-        std::vector<std::shared_ptr<Task>> planned;
         std::lock_guard lock(mutex);
         if (ahead > 1 && !started)
             start_workers();
-        for (std::uint64_t m = index; m < index + std::min(ahead, window); ++m) {
-            const Pass pass = search.pass_of(state);
+        // The passes as if every trial ran to its end and changed nothing, and, `fallbacks` of them,
+        // as if every trial from this one on ran out of memory: a final search that has just begun or
+        // has just dropped a colour often drops several in a row, and each such trial takes long.
+        fallbacks = std::min(fallbacks, window / 2);
+        const unsigned expected = std::min(ahead, window - fallbacks);
+        std::vector<std::pair<std::uint64_t, Pass>> passes;
+        DriverState s = state;
+        for (std::uint64_t m = index; m < index + expected; ++m) {
+            const Pass pass = search.pass_of(s);
+            passes.push_back({m, pass});
+            if (search.advance(s, pass, true, false) != Next::GO_ON || !(s.t < pass.T))
+                break;
+        }
+        s = state;
+        for (std::uint64_t m = index; m <= index + fallbacks; ++m) {
+            const Pass pass = search.pass_of(s);
+            if (m > index)
+                passes.push_back({m, pass});
+            if (search.advance(s, pass, false, false) != Next::GO_ON || !(s.t < pass.T))
+                break;
+        }
+        // The workers take them nearest first.
+        std::stable_sort(passes.begin(), passes.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        std::vector<std::shared_ptr<Task>> planned;
+        for (const auto& [m, pass] : passes) {
             std::shared_ptr<Task> task;
             for (const auto& t : tasks)
                 if (t->index == m && t->pass.same_trial(pass) && may_count(*t, *base))
@@ -450,8 +474,6 @@ public:
                 task->base = base;
             }
             planned.push_back(std::move(task));
-            if (search.advance(state, pass, true, false) != Next::GO_ON || !(state.t < pass.T))
-                break;
         }
         for (const auto& task : tasks)
             if (std::find(planned.begin(), planned.end(), task) == planned.end())
@@ -474,12 +496,13 @@ public:
         return task;
     }
 
-    // The run of pass `index` that plan made, once it has ended; it leaves the plan. A run that no
-    // worker has started yet runs on this thread.
-    std::shared_ptr<Task> take(std::uint64_t index) {
+    // The run of pass `index` (`pass`) that plan made, once it has ended; it leaves the plan. A run
+    // that no worker has started yet runs on this thread.
+    std::shared_ptr<Task> take(std::uint64_t index, const Pass& pass) {
         std::unique_lock lock(mutex);
-        const auto at = std::find_if(tasks.begin(), tasks.end(),
-                                     [&](const auto& task) { return task->index == index; });
+        const auto at = std::find_if(tasks.begin(), tasks.end(), [&](const auto& task) {
+            return task->index == index && task->pass.same_trial(pass);
+        });
         LOMBIX_ASSERT(at != tasks.end());
         std::shared_ptr<Task> task = *at;
         tasks.erase(at);
@@ -626,17 +649,23 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
     // keep changing the result (pre-heating a small network, say), the threads then waste little on
     // runs thrown away, and a search of tiny trials starts no thread at all.
     unsigned ahead = 1;
+    bool last_ok = true; // the last trial ran to its end
     for (std::uint64_t index = 0;; ++index) {
         const Pass pass = search.pass_of(state);
         preheating = pass.preheat;
-        speculation.plan(index, ahead, state, committed, draws_of);
+        // A trial of the final search may run out of memory; one that follows a start or a fallback
+        // often does, and then the next may as well.
+        unsigned fallbacks = 0;
+        if (!pass.preheat && search.P.color_fallback && pass.c > search.k && ahead > 1)
+            fallbacks = !last_ok || state.t == 0 ? pass.c - search.k : 1;
+        speculation.plan(index, ahead, fallbacks, state, committed, draws_of);
         monitor.show_status(pass.status());
         if (speculation.ask(monitor)) {
             result.outcome = SearchOutcome::STOPPED;
             return true;
         }
         search.progress_line(pass, state, *committed);
-        std::shared_ptr<Task> task = speculation.take(index);
+        std::shared_ptr<Task> task = speculation.take(index, pass);
         std::shared_ptr<PathSet> after; // the committed set after this pass's trial
         if (task->refused)
             return false;
@@ -658,6 +687,7 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         draws.pop_front();
         ++first_drawn;
         const Next next = search.advance(state, pass, task->ok, changed);
+        last_ok = task->ok;
         result.final_colors = state.fc;
         if (next != Next::GO_ON) {
             std::fputs(next == Next::OUT_OF_MEMORY ? "error: out of memory\n"
