@@ -352,9 +352,9 @@ struct Task {
     OfferLog offers;
 };
 
-bool same_bits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
+// Whether two thresholds make every bound test come out the same. The tests only compare sums with
+// them, so -0 and +0 count as one (weights of probability 1 are -0), and so do two NaNs.
+bool same_threshold(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // What the trial of `task` gives on `committed` when that is not the set it ran on: its offers replayed
 // there, as long as every bound test of the trial would have come out the same with the thresholds
@@ -365,7 +365,7 @@ std::shared_ptr<PathSet> replayed(const Task& task, const std::shared_ptr<PathSe
         if (log.ranges)
             return log.same_tests(stretch, threshold);
         const float seen = stretch == 0 ? task.base->worst_weight : log.thresholds[stretch - 1];
-        return same_bits(threshold, seen);
+        return same_threshold(threshold, seen);
     };
     if (!same(0, committed->worst_weight))
         return nullptr;
@@ -547,7 +547,7 @@ private:
     // found invalid when its turn comes and run again then, while every later trial waits. Called
     // under the lock.
     static bool may_count(const Task& task, const PathSet& base) {
-        if (task.base.get() == &base || same_bits(task.base->worst_weight, base.worst_weight))
+        if (task.base.get() == &base || same_threshold(task.base->worst_weight, base.worst_weight))
             return true;
         return task.done && !task.refused && task.offers.ranges &&
                task.offers.same_tests(0, base.worst_weight);

@@ -53,14 +53,17 @@ void raise_peak_mem_usage(unsigned measured);
 double timestamp();
 
 // What a search needs of the program it runs in: somewhere to show its progress and a way to be told to
-// end. The application's search thread implements it; the texts are those of status-bar field 1.
+// end. The application's search thread implements it; the texts are those of status-bar field 1. Both
+// are called only from the thread that called lightest_path, in trial order, however many threads the
+// search runs its trials on.
 class SearchMonitor {
 public:
     virtual ~SearchMonitor() = default;
     // Shows `text` ("Bounds computation", "Pre-heating - trial 3 / 10", "Final search - trial 1 / 15").
     virtual void show_status(const std::string& text) = 0;
     // True when the search is to end. Asked once per pass, before its trial; a running trial is never
-    // interrupted.
+    // interrupted. While it has not returned, no thread of the search starts a trial, so an
+    // implementation may block here to hold the search (Pause).
     virtual bool stop_requested() = 0;
 };
 

@@ -73,6 +73,7 @@ struct Outcome {
     bool foreign_thread;
     double held_cpu_seconds;
     unsigned trials_run; // may differ: runs thrown away
+    unsigned peak_mem;   // peak_mem_usage, measured from 0
 };
 
 struct Search {
@@ -91,6 +92,7 @@ struct Search {
         monitor.stop_at = stop_at ? stop_at : stop_cap;
         monitor.hold_at = hold_at;
         testing::internal::CaptureStderr();
+        peak_mem_usage = 0;
         const SearchResult result = lightest_path(P, max_paths, max_common, mode, depth, monitor,
                                                   memory_limit, threads);
         Outcome r;
@@ -107,6 +109,7 @@ struct Search {
         r.foreign_thread = monitor.foreign_thread;
         r.held_cpu_seconds = monitor.held_cpu_seconds;
         r.trials_run = result.trials_run;
+        r.peak_mem = peak_mem_usage;
         return r;
     }
 };
@@ -121,6 +124,7 @@ void expect_same(const Outcome& one, const Outcome& many, const std::string& wha
     EXPECT_EQ(one.final_trials, many.final_trials) << what;
     EXPECT_EQ(one.final_colors, many.final_colors) << what;
     EXPECT_EQ(one.worst_weight, many.worst_weight) << what;
+    EXPECT_EQ(one.peak_mem, many.peak_mem) << what << ": peak_mem_usage";
     ASSERT_EQ(one.entries.size(), many.entries.size()) << what;
     for (std::size_t i = 0; i < one.entries.size(); ++i) {
         EXPECT_EQ(one.entries[i].first, many.entries[i].first) << what << ": entry " << i;
