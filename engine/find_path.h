@@ -127,8 +127,9 @@ float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned 
 // `threads` trials run at once (0: default_search_threads(memory_limit)), and the result is the same
 // for every count, status texts included: the colourings are drawn in trial order, and the threads run
 // the coming trials ahead, each on a copy of the path set as it stood then. A trial's run counts only
-// when every trial before it has been taken in and the set it ran on is the set they left; otherwise
-// it runs again. The monitor is called only from the calling thread, in trial order; while
+// when every trial before it has been taken in and the set it ran on is the set they left, or its
+// offers, replayed on that set, meet thresholds under which every bound test it made comes out the
+// same; otherwise it runs again. The monitor is called only from the calling thread, in trial order; while
 // stop_requested has not returned, the threads start no new trial (each may finish the one it is in),
 // so a monitor may hold the search there. With 1 the calling thread runs every trial itself.
 //
