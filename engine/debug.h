@@ -1,5 +1,9 @@
 // The two diagnostic channels of the engine. Both write to the standard error stream, and only while
 // their flag is set; the program never sets it, so they cost one test per write.
+//
+// Threads: the flags are set on the GUI thread before any search starts and never changed while one
+// runs, so a search thread only reads them. A channel that is enabled must be written from one thread
+// at a time (the stream is not locked); the program never enables one.
 #pragma once
 
 #include <ostream>

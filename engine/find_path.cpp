@@ -352,9 +352,13 @@ struct Task {
     OfferLog offers;
 };
 
-// Whether two thresholds make every bound test come out the same. The tests only compare sums with
-// them, so -0 and +0 count as one (weights of probability 1 are -0), and so do two NaNs.
-bool same_threshold(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+// Whether two thresholds are the same bit for bit. -0 and +0 (weights of probability 1 are -0) would
+// make the bound tests come out the same too, but counting them as one lets runs on older sets wait
+// for a replay of all their offers on this thread, where running them again at once beside the others
+// is faster (yeast-bootstrap: weight-0 paths, tens of thousands of offers per trial).
+bool same_threshold(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 // What the trial of `task` gives on `committed` when that is not the set it ran on: its offers replayed
 // there, as long as every bound test of the trial would have come out the same with the thresholds

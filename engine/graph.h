@@ -89,5 +89,7 @@ struct NetworkReaderHost {
     std::function<void(const std::string& message)> report_error;
 };
 
-// Installs `host` for every later read; a host with empty functions restores the defaults.
+// Installs `host` for every later read; a host with empty functions restores the defaults. GUI thread
+// only: the host is installed at start-up, and networks are read (and the host called) on the GUI thread
+// alone, never while another thread reads a network.
 void set_network_reader_host(NetworkReaderHost host);

@@ -3,7 +3,8 @@
 #include "graph.h"
 #include "graphcanvas.h"
 #include "guiApp.h"
-#include "guiFrm.h"
+#include "canvashost.h"
+#include "nametext.h"
 
 #include <wx/textctrl.h>
 
@@ -14,13 +15,7 @@
 
 namespace {
 
-wxString NameOf(const Graph& graph, unsigned vertex) {
-    const std::string& name = graph.vertex_name(vertex);
-    wxString s = wxString::FromUTF8(name);
-    if (s.empty() && !name.empty())
-        s = wxString(name.c_str(), wxConvISO8859_1);
-    return s;
-}
+wxString NameOf(const Graph& graph, unsigned vertex) { return NameToText(graph.vertex_name(vertex)); }
 
 // Takes one element equal to `value` out of `positions`; false when there is none.
 bool EraseOne(std::multiset<int>& positions, int value) {
@@ -91,10 +86,8 @@ void CanvasEvtHandler::OnLeftClick(double, double, int, int) {
         status = "Vertex: " + name;
     }
 
-    if (guiFrm* frame = MainWindowOf(canvas)) {
-        frame->edt_NodeEdgeInfo->SetValue(information);
-        frame->SetStatusText(status, 0);
-    }
+    if (CanvasHost* host = MainWindowOf(canvas))
+        host->ShowInformation(information, status);
 }
 
 void CanvasEvtHandler::OnBeginDragLeft(double x, double y, int keys, int attachment) {
@@ -120,7 +113,7 @@ void CanvasEvtHandler::OnEndDragLeft(double x, double y, int keys, int attachmen
     const double nx = x + dragDx;
     const double ny = y + dragDy;
 
-    // 1. The centre's own entries; an entry that is missing takes nothing else out in its place.
+    // The centre's own entries; an entry that is missing takes nothing else out in its place.
     if (diagram) {
         EraseOne(diagram->xPos, static_cast<int>(x0));
         EraseOne(diagram->yPos, static_cast<int>(y0));
@@ -128,7 +121,7 @@ void CanvasEvtHandler::OnEndDragLeft(double x, double y, int keys, int attachmen
         diagram->yPos.insert(static_cast<int>(ny));
     }
 
-    // 2. Every attached line's control points.
+    // Every attached line's control points.
     const double pi = 2 * std::asin(1.0);
     for (LineShape* line : shape->GetLines()) {
         const Shape* other = line->GetTo() == shape ? line->GetFrom() : line->GetTo();
@@ -182,10 +175,10 @@ void CanvasEvtHandler::OnEndDragLeft(double x, double y, int keys, int attachmen
         }
     }
 
-    // 3. The default end of the drag moves the shape and lays the line ends onto the outlines.
+    // The default end of the drag moves the shape and lays the line ends onto the outlines.
     ShapeEvtHandler::OnEndDragLeft(nx - dragDx, ny - dragDy, keys, attachment);
 
-    // 4. to 6.
+    // The vertex's new centre, and the drawing's size from the centres' extremes.
     x0 = nx;
     y0 = ny;
     if (diagram && !diagram->xPos.empty() && !diagram->yPos.empty()) {

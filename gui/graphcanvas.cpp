@@ -3,7 +3,9 @@
 #include "evthandler.h"
 #include "graph.h"
 #include "guiApp.h"
-#include "guiFrm.h"
+#include "canvashost.h"
+#include "chosenpath.h"
+#include "nametext.h"
 
 #include <wx/bitmap.h>
 #include <wx/combobox.h>
@@ -38,16 +40,6 @@ int Whole(double coordinate) { return static_cast<int>(std::lround(coordinate));
 // The vertex id a node was named with ("%5u": leading blanks, then the decimal id).
 unsigned NodeId(Agnode_t* node) { return static_cast<unsigned>(std::strtoul(agnameof(node), nullptr, 10)); }
 
-// Text from Graphviz or the network: UTF-8 where it is, byte for byte otherwise, so that a name always shows.
-wxString FromBytes(const char* text) {
-    if (!text)
-        return wxString();
-    wxString s = wxString::FromUTF8(text);
-    if (s.empty() && *text)
-        s = wxString(text, wxConvISO8859_1);
-    return s;
-}
-
 // An edge's value on the colour scale, kept inside [0, 1]: a weight beyond the network's range, or a pair
 // that is not an edge (+inf), must not reach the scale's integer conversion. NaN counts as 0.
 double ClampColourValue(double v) {
@@ -62,6 +54,10 @@ void SetScroll(wxScrolledCanvas* canvas, int unitsX, int unitsY, int startX, int
                           noRefresh);
 }
 
+// The settings keep any line width, 0 and below included; a pen of 0 pixels is the toolkit's thinnest
+// line, and below that there is nothing thinner to draw.
+int DrawnLineWidth() { return std::max(wxGetApp().lineWidth, 0); }
+
 CanvasEvtHandler* HandlerOf(const Shape* shape) {
     return dynamic_cast<CanvasEvtHandler*>(shape->GetEventHandler());
 }
@@ -74,11 +70,11 @@ wxEND_EVENT_TABLE()
 
 GraphDiagram::~GraphDiagram() = default;
 
-guiFrm* MainWindowOf(const wxWindow* canvas) {
+CanvasHost* MainWindowOf(const wxWindow* canvas) {
     wxWindow* top = canvas ? wxGetTopLevelParent(const_cast<wxWindow*>(canvas)) : nullptr;
-    if (auto* frame = dynamic_cast<guiFrm*>(top))
-        return frame;
-    return wxGetApp().frame;
+    if (auto* host = dynamic_cast<CanvasHost*>(top))
+        return host;
+    return dynamic_cast<CanvasHost*>(wxGetApp().GetTopWindow());
 }
 
 GraphCanvas::GraphCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
@@ -108,7 +104,7 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
     const guiFrmApp& app = wxGetApp();
     const float zoom = diagram->zoom;
 
-    // 1. The layout's size; its lower left corner is always the origin.
+    // The layout's size; its lower left corner is always the origin.
     int left = 0;
     int bottom = 0;
     float width = 0;
@@ -119,14 +115,14 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
     diagram->layoutWidth = width * zoom;
     diagram->layoutHeight = height * zoom;
 
-    // 2. and 3.
+    // Scroll range for the whole layout; the canvas area is at least the window.
     SetScroll(this, static_cast<int>(diagram->layoutWidth * 0.5) + 1,
               static_cast<int>(diagram->layoutHeight * 0.5) + 1, 0, 0, false);
     const wxSize window = GetSize();
     diagram->canvasWidth = diagram->layoutWidth <= window.x ? window.x : diagram->layoutWidth;
     diagram->canvasHeight = diagram->layoutHeight <= window.y ? window.y : diagram->layoutHeight;
 
-    // 4. Layout points (y up) to canvas pixels (y down), the layout centred in the canvas area.
+    // Layout points (y up) to canvas pixels (y down), the layout centred in the canvas area.
     const float hw = diagram->canvasWidth * 0.5f;
     const float lw = diagram->layoutWidth * 0.5f;
     const float hh = diagram->canvasHeight * 0.5f;
@@ -136,7 +132,7 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
     const int points = static_cast<int>(app.fontSize * zoom);
     std::vector<EllipseShape*> shapes(network->num_vertices(), nullptr);
 
-    // 5. The vertices, in node order.
+    // The vertices, in node order.
     for (Agnode_t* node = agfstnode(graph); node; node = agnxtnode(graph, node)) {
         const unsigned u = NodeId(node);
         if (u >= network->num_vertices() || network->adjacency[u].empty())
@@ -151,7 +147,7 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
         const bool onPath = colour && std::string(colour) == "red";
         ellipse->SetBrush(wxBrush(onPath ? app.colorSelV : app.colorDeSelV, wxBRUSHSTYLE_SOLID));
         ellipse->SetFontSize(points);
-        h->label = FromBytes(agget(node, const_cast<char*>("label")));
+        h->label = NameToText(agget(node, const_cast<char*>("label")));
         ellipse->AddText(h->label);
 
         const float x = mapX(Whole(ND_coord(node).x));
@@ -166,7 +162,7 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
         shapes[u]->Show(true);
     }
 
-    // 6. The edges, from each node's out-edges in the graph's order.
+    // The edges, from each node's out-edges in the graph's order.
     for (Agnode_t* node = agfstnode(graph); node; node = agnxtnode(graph, node)) {
         for (Agedge_t* edge = agfstout(graph, node); edge; edge = agnxtout(graph, edge)) {
             const unsigned a = NodeId(aghead(edge));
@@ -185,7 +181,7 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
 
             auto line = std::make_unique<LineShape>();
             line->SetEventHandler(std::make_unique<CanvasEvtHandler>(line.get(), line.get(), 0u, network));
-            line->SetPen(wxPen(GetLineColor(ClampColourValue(value)), app.lineWidth));
+            line->SetPen(wxPen(GetLineColor(ClampColourValue(value)), DrawnLineWidth()));
             line->SetBrush(*wxBLUE_BRUSH);
 
             // Control points at the midpoints of the first Bezier piece's points. An edge the layout left
@@ -220,7 +216,7 @@ void GraphCanvas::DrawGraph(Agraph_t* graph, Graph* network) {
         }
     }
 
-    // 7. and 8.
+    // Shown at once; the node size at this zoom is what Zoom and the drags measure with.
     Refresh(true);
     diagram->nodeWidth = NODE_WIDTH * zoom;
     diagram->nodeHeight = NODE_HEIGHT * zoom;
@@ -304,8 +300,8 @@ void GraphCanvas::ZoomFit() {
               static_cast<int>(((minY + maxY) / 2 - client.y / 2) * 0.5), false);
     Zoom(z);
 
-    if (guiFrm* frame = MainWindowOf(this))
-        frame->cbx_Zoom->SetValue(wxString::Format("%6.2f%%", diagram->zoom * 100.0));
+    if (CanvasHost* host = MainWindowOf(this))
+        host->SetZoomText(wxString::Format("%6.2f%%", diagram->zoom * 100.0));
 }
 
 void GraphCanvas::OnSize(wxSizeEvent& event) {
@@ -431,7 +427,7 @@ void GraphCanvas::ExportGraph() {
     dc.ResetBoundingBox();
     Redraw(dc);
 
-    const int lineWidth = wxGetApp().lineWidth;
+    const int lineWidth = DrawnLineWidth();
     const int W = dc.MaxX() - dc.MinX() + lineWidth;
     const int H = dc.MaxY() - dc.MinY() + lineWidth;
     // The block of (W + 3) x (H + 3) pixels from (minX - lw div 2 - 1, minY - lw div 2) goes to (-1, -1) of

@@ -95,7 +95,3 @@ public:
 private:
     wxDECLARE_EVENT_TABLE();
 };
-
-// The main window a canvas is shown in: its top-level window, or the application's main window when the
-// canvas lies in another one (or is null).
-guiFrm* MainWindowOf(const wxWindow* canvas);

@@ -89,19 +89,17 @@ guiFrmApp::guiFrmApp()
 guiFrmApp::~guiFrmApp() { set_network_reader_host(NetworkReaderHost()); }
 
 bool guiFrmApp::OnInit() {
-    // 1. Numbers are read and written the same way on every desktop: the C++ library's global locale,
-    //    and with it the C library's, is the classic "C".
+    // Numbers are read and written the same way on every desktop: the C++ library's global locale, and
+    // with it the C library's, is the classic "C".
     std::locale::global(std::locale::classic());
     std::setlocale(LC_NUMERIC, "C");
 
-    // 2.
     ShapesInitialize();
 
-    // 3. Before the main window: its load button is labelled for the usage mode.
+    // Before the main window: its load button is labelled for the usage mode.
     LoadConfig();
     InstallReaderHost();
 
-    // 4. and 5.
     frame = new guiFrm(nullptr, 1, "Lombix Interaction Search", wxDefaultPosition, wxDefaultSize,
                        wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX |
                            wxRESIZE_BORDER);

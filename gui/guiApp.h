@@ -30,8 +30,9 @@ public:
 
     guiFrm* frame; // the main window; set once by OnInit
     Graph* graph;  // the current network, null until the first load
-    // Every network that has been current, oldest first. A search and its result list keep pointing
-    // to the network they were made from, so none is freed while the program runs.
+    // Every network that has been current, and every one read for a loaded result list, oldest first.
+    // A search and its result list keep pointing to the network they were made from, so none is freed
+    // while the program runs.
     std::vector<std::unique_ptr<Graph>> networks;
     wxString networkFile; // path last chosen in the network load's file dialog
     bool loadOk;          // cleared by the network reader when it rejects a line

@@ -3,9 +3,14 @@
 #include "debug.h"
 #include "graph.h"
 #include "graphcanvas.h"
+#include "chosenpath.h"
 #include "guiApp.h"
 #include "loadNetFrm.h"
+#include "manual.h"
+#include "optionFrm.h"
 #include "paramset.h"
+#include "resultlist.h"
+#include "searchthread.h"
 #include "vertexlist.h"
 #include "util.h"
 
@@ -16,6 +21,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -26,6 +32,9 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <cmath>
@@ -102,6 +111,10 @@ enum {
     ID_NTB_GRAPHS = 1031,
     ID_NTB_RESULTS = 1032,
 };
+
+const char* const ABOUT_TEXT = "Lombix Interaction Search 1.0\nApril 15, 2007\n\n"
+                               "Written by the LOMBIX project.\n"
+                               "Questions and problem reports: see \"Getting in touch\" in the README.";
 
 // Sash positions the window opens with: the parameter pane's width, and the result pane's height
 // counted from the bottom edge.
@@ -224,7 +237,9 @@ guiFrm::guiFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
     savedSashLR = SASH_LR;
     savedSashTB = SASH_TB;
     searchThread = nullptr;
-    resListTabReady = false;
+    searchStopping = false;
+    closeAfterSearch = false;
+    handOverList = nullptr;
     loadNetDialog = nullptr;
 
     CreateControls();
@@ -238,7 +253,22 @@ guiFrm::guiFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
                                    wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER);
 }
 
-guiFrm::~guiFrm() = default;
+// A search still running (the window was destroyed without a close command) no longer reaches it; it
+// ends at its next stop check.
+guiFrm::~guiFrm() {
+    if (searchLink)
+        searchLink->Detach();
+    // Made while the window was hidden, the file dialog has no parent and would outlive the window.
+    if (fileDialog && fileDialog->GetParent() != this)
+        fileDialog->Destroy();
+}
+
+void guiFrm::SetZoomText(const wxString& text) { cbx_Zoom->SetValue(text); }
+
+void guiFrm::ShowInformation(const wxString& information, const wxString& status) {
+    edt_NodeEdgeInfo->SetValue(information);
+    SetStatusText(status, 0);
+}
 
 void guiFrm::ManageWindow() {
     GetSizer()->Fit(this);
@@ -254,7 +284,35 @@ void guiFrm::ManageWindow() {
     Centre(wxBOTH);
     SetIcon(wxNullIcon);
     splitterTB->SetSashPosition(SASH_TB, true);
-    splitterLR->SetSashPosition(SASH_LR, true);
+    splitterLR->SetSashPosition(std::max(SASH_LR, ParameterPaneWidth()), true);
+    ntbSettings->GetParent()->Bind(wxEVT_SIZE, &guiFrm::WidenParameterPaneOnce, this);
+}
+
+// GTK's tabs are wider than the old toolkit's: at the classic 300 pixels the vertex pages' tabs hide
+// behind scroll arrows. The pane is made as wide as the tab row of the vertex notebook needs, measured with
+// GTK's tab scrolling off, plus what the pane puts around that notebook. That border is known only once
+// GTK has given the notebooks their real sizes, so the width is first estimated from the sizers and set
+// again when the shown pane first gets its size.
+int guiFrm::ParameterPaneWidth() const {
+    GtkNotebook* tabs = GTK_NOTEBOOK(ntbSettings->GetHandle());
+    const gboolean scrollable = gtk_notebook_get_scrollable(tabs);
+    gtk_notebook_set_scrollable(tabs, FALSE);
+    gint minimum = 0;
+    gint natural = 0;
+    gtk_widget_get_preferred_width(GTK_WIDGET(tabs), &minimum, &natural);
+    gtk_notebook_set_scrollable(tabs, scrollable);
+    const int around = paramPanel->GetSize().x - ntbSettings->GetSize().x;
+    return minimum + std::max(around, 0);
+}
+
+void guiFrm::WidenParameterPaneOnce(wxSizeEvent& event) {
+    event.Skip();
+    if (!ntbSettings->IsShownOnScreen() || ntbSettings->GetSize().x <= 1)
+        return;
+    ntbSettings->GetParent()->Unbind(wxEVT_SIZE, &guiFrm::WidenParameterPaneOnce, this);
+    const int width = ParameterPaneWidth();
+    if (splitterLR->IsSplit() && splitterLR->GetSashPosition() < width)
+        CallAfter([this, width] { splitterLR->SetSashPosition(width, true); });
 }
 
 void guiFrm::CreateControls() {
@@ -549,21 +607,36 @@ void guiFrm::EnableParameters(bool enable) {
         control->Enable(enable);
 }
 
-wxString ChosenPath(const wxFileDialog& dialog) {
-    if (dialog.GetFilename().empty())
-        return dialog.GetPath();
-    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+// Leaving the program. The column dialog has no parent, so it goes first: left alone it would outlive
+// the window.
+void guiFrm::OnMenuExit(wxCommandEvent&) { LeaveProgram(true); }
+void guiFrm::guiFrmClose(wxCloseEvent& event) {
+    if (!LeaveProgram(event.CanVeto()))
+        event.Veto();
 }
 
-// Leaving the program. Stopping a running search comes with them. The column dialog has no parent, so
-// it goes first: left alone it would outlive the window.
-void guiFrm::OnMenuExit(wxCommandEvent&) {
+bool guiFrm::LeaveProgram(bool mayRefuse) {
+    if (closeAfterSearch)
+        return false; // already waiting for the search's end
+    if (searchState != 0 && mayRefuse) {
+        wxMessageDialog question(
+            this, "A search process is still running.\nDo you want to stop it and quit LOMBIX?",
+            "Information", wxYES_NO | wxICON_INFORMATION);
+        if (question.ShowModal() != wxID_YES)
+            return false;
+    }
+    // The search may have ended while the question was shown. A running one is ended without its
+    // hand-over, and the thread's last message closes the window: until then it may still post to it.
+    if (searchState != 0 && mayRefuse) {
+        closeAfterSearch = true;
+        btn_SearchPaths->Disable();
+        btn_StopSearch->Disable();
+        searchLink->Abandon();
+        return false;
+    }
     loadNetDialog->Destroy();
     Destroy();
-}
-void guiFrm::guiFrmClose(wxCloseEvent&) {
-    loadNetDialog->Destroy();
-    Destroy();
+    return true;
 }
 
 void guiFrm::OnBtnLoadGraphClick(wxCommandEvent&) {
@@ -596,6 +669,9 @@ void guiFrm::OnBtnLoadGraphClick(wxCommandEvent&) {
     app.graph = network.get();
     app.networks.push_back(std::move(network));
     edt_GraphFile->SetValue(path);
+    // The file name is the part that tells networks apart: show the end of a long path.
+    edt_GraphFile->SetInsertionPointEnd();
+    edt_GraphFile->ShowPosition(edt_GraphFile->GetLastPosition());
     btn_SearchPaths->Enable();
     EnableParameters(true);
 }
@@ -620,14 +696,116 @@ void guiFrm::OnBtnLoadEndNodeFileClick(wxCommandEvent&) {
 }
 
 void guiFrm::OnBtnSearchPathsClick(wxCommandEvent&) {
+    if (searchStopping || closeAfterSearch)
+        return;
+    if (searchState == 1) {
+        searchLink->Pause();
+        btn_SearchPaths->SetLabel("Resume");
+        searchState = 2;
+        return;
+    }
+    if (searchState == 2) {
+        searchLink->Resume();
+        btn_SearchPaths->SetLabel("Pause");
+        searchState = 1;
+        return;
+    }
     if (searchState != 0)
         return;
+
     auto params = std::make_unique<ParamSet>();
     params->read_from_gui();
     if (!params->check())
         return;
-    // A set that passes goes to the search thread, which is not there yet.
+    const guiFrmApp& app = wxGetApp();
+    if (!app.graph)
+        return; // Search is enabled only once a network is loaded
+
+    // Everything the thread needs of the window, read now: the thread reads no window.
+    SearchInput input;
+    input.network = app.graph;
+    // The file field names the network that was loaded; the dialog's last choice may be a file whose
+    // load was cancelled or failed.
+    input.networkFile = params->graph_file;
+    input.modIsQLV = app.modIsQLV;
+    input.allStarts = !rbt_StartSome->GetValue();
+    if (!input.allStarts)
+        input.starts = read_vertex_list(true, *app.graph);
+    input.allEnds = !rbt_EndSome->GetValue();
+    if (!input.allEnds)
+        input.ends = read_vertex_list(false, *app.graph);
+
+    btn_SearchPaths->SetLabel("Pause");
+    btn_StopSearch->Enable();
+    searchLink = std::make_shared<SearchLink>(this);
+    handOverList = nullptr;
+    auto* thread = new SearchThread(std::move(params), std::move(input), searchLink);
+    searchThread = thread;
+    searchState = 1;
+    // A thread that does not start is not running and does not delete itself.
+    if (thread->Create() != wxTHREAD_NO_ERROR || thread->Run() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        searchThread = nullptr;
+        searchLink.reset();
+        searchState = 0;
+        btn_SearchPaths->SetLabel("Search");
+        btn_StopSearch->Disable();
+        statusBar->SetStatusText("error: the search could not be started", 1);
+    }
 }
+
+// The thread is asked to end and the buttons wait for it; the rest happens when it reports its end, so
+// that the window keeps handling the tab events of a hand-over under way.
+void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {
+    if (searchState == 0 || searchStopping)
+        return;
+    searchStopping = true;
+    btn_SearchPaths->Disable();
+    btn_StopSearch->Disable();
+    searchLink->Stop();
+}
+
+void guiFrm::EndSearch(SearchEnd& end) {
+    const bool stopped = searchStopping;
+    if (!closeAfterSearch && end.paths && end.tabsAsked) {
+        const auto list = std::find(resultLists.begin(), resultLists.end(), handOverList);
+        // Only into the list made for these paths: the user may have deleted it since.
+        if (handOverList && list != resultLists.end())
+            HandOver(**list, end);
+    }
+    const bool outOfMemory = end.outcome == SearchOutcome::OUT_OF_MEMORY;
+    const bool found = end.tabsAsked;
+    wxString status = found ? "Ready" : "No paths found!";
+    if (outOfMemory)
+        status = "error: out of memory";
+    if (stopped)
+        status = "Aborted";
+    statusBar->SetStatusText(status, 1);
+
+    searchState = 0;
+    searchThread = nullptr;
+    searchLink.reset();
+    searchStopping = false;
+    handOverList = nullptr;
+    btn_SearchPaths->SetLabel("Search");
+    btn_StopSearch->Disable();
+    if (stopped)
+        btn_SearchPaths->Enable();
+
+    if (closeAfterSearch) {
+        loadNetDialog->Destroy();
+        Destroy();
+        return;
+    }
+    if (outOfMemory) {
+        wxMessageDialog message(this,
+                                found ? "The search ran out of memory.\nThe paths found so far are listed."
+                                      : "The search ran out of memory before it found a path.",
+                                "Error", wxOK | wxICON_EXCLAMATION);
+        message.ShowModal();
+    }
+}
+
 void guiFrm::ShowLegend(bool show) {
     for (wxStaticText* label : legendLabels)
         label->Show(show);
@@ -637,7 +815,7 @@ void guiFrm::ShowLegend(bool show) {
     if (tab < 0 || static_cast<std::size_t>(tab) >= graphDiagrams.size())
         return;
 
-    const GraphDiagram* diagram = graphDiagrams[tab];
+    const GraphDiagram* diagram = graphDiagrams[tab].get();
     float base = 0;
     float step = 10;
     const char* suffix = "%";
@@ -719,20 +897,162 @@ void guiFrm::OnBtnPrintGraphClick(wxCommandEvent&) {
         canvas->PrintGraph();
 }
 
-// The handlers below are bound now and filled in with the commands they serve.
-void guiFrm::OnHelpContent(wxCommandEvent&) {}
-void guiFrm::OnAbout(wxCommandEvent&) {}
-void guiFrm::OnMenuOptions(wxCommandEvent&) {}
-void guiFrm::OnBtnDelResultTabClick(wxCommandEvent&) {}
-void guiFrm::OnMenuSplitLR(wxCommandEvent&) {}
-void guiFrm::OnMenuSplitTB(wxCommandEvent&) {}
-void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {}
-void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {}
-void guiFrm::OnBtnAddGraphTabClick(wxCommandEvent&) {}
-void guiFrm::OnBtnDelGraphTabClick(wxCommandEvent&) {}
-void guiFrm::OnBtnStopSearchClick(wxCommandEvent&) {}
-void guiFrm::OnBtnAddResultTabClick(wxCommandEvent&) {}
-void guiFrm::OnNtbGraphsTabChanged(wxNotebookEvent&) {}
-void guiFrm::OnNtbResultsTabChanged(wxNotebookEvent&) {}
-void guiFrm::OnAddGraphTab(wxCommandEvent&) {}
-void guiFrm::OnAddResListTab(wxCommandEvent&) {}
+// Hiding a pane keeps its sash position, and showing it again puts the sash back there. The menu items'
+// ticks are the toolkit's: it toggles them on every choice.
+void guiFrm::OnMenuSplitLR(wxCommandEvent&) {
+    if (splitterLR->IsSplit()) {
+        savedSashLR = splitterLR->GetSashPosition();
+        splitterLR->Unsplit(paramPanel);
+    } else {
+        splitterLR->SplitVertically(paramPanel, graphPanel, savedSashLR);
+    }
+}
+
+void guiFrm::OnMenuSplitTB(wxCommandEvent&) {
+    if (splitterTB->IsSplit()) {
+        savedSashTB = splitterTB->GetSashPosition();
+        splitterTB->Unsplit(resultPanel);
+    } else {
+        splitterTB->SplitHorizontally(splitterLR, resultPanel, savedSashTB);
+    }
+}
+
+// A new dialog every time, filled from the settings as they are now; it destroys itself.
+void guiFrm::OnMenuOptions(wxCommandEvent&) {
+    auto* dialog = new optionFrm(nullptr, 1, "Options", wxDefaultPosition, wxDefaultSize,
+                                 wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER);
+    dialog->ShowModal();
+}
+
+// The manual lies beside the program, whose path the program was started with.
+void guiFrm::OnHelpContent(wxCommandEvent&) {
+    const wxString program = wxTheApp->argc > 0 ? wxString(wxTheApp->argv[0]) : wxString();
+    OpenManual(this, program);
+}
+
+void guiFrm::OnAbout(wxCommandEvent&) {
+    wxMessageBox(ABOUT_TEXT, "About LOMBIX", wxOK | wxICON_INFORMATION, this);
+}
+
+void guiFrm::OnBtnSaveResultsClick(wxCommandEvent&) {
+    const int s = ntbResults->GetSelection();
+    if (s >= 0 && static_cast<std::size_t>(s) < resultLists.size())
+        resultLists[s]->SaveList();
+}
+
+// The list is loaded into a tab of its own, which goes again when nothing was loaded; its number is not
+// given back.
+void guiFrm::OnBtnLoadResultsClick(wxCommandEvent&) {
+    AddResListTab(ntbResults);
+    const int s = ntbResults->GetSelection();
+    if (s < 0 || static_cast<std::size_t>(s) >= resultLists.size())
+        return;
+    if (resultLists[s]->LoadList())
+        return;
+    wxCommandEvent none;
+    OnBtnDelResultTabClick(none);
+}
+
+namespace {
+
+// A tab's page: a panel whose horizontal sizer lets its one window fill it.
+wxPanel* NewTabPanel(wxNotebook* notebook) {
+    auto* panel = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    panel->SetSizer(new wxBoxSizer(wxHORIZONTAL));
+    panel->SetAutoLayout(true);
+    return panel;
+}
+
+// GTK sizes a new page only when it first draws it; a drawing made before that would be centred in a
+// window of a few pixels.
+void SizeNewPage(wxNotebook* notebook, wxPanel* panel) {
+    panel->SetSize(notebook->GetClientSize());
+    panel->Layout();
+}
+
+} // namespace
+
+void guiFrm::AddGraphTab(wxNotebook* notebook) {
+    wxPanel* panel = NewTabPanel(notebook);
+    ++graphTabCount;
+    const wxString title = wxString::Format("Graph %u", unsigned(graphTabCount));
+    GraphCanvas* canvas = GraphCanvas::CreateCanvas(nullptr, panel);
+    graphCanvases.push_back(canvas);
+    panel->GetSizer()->Add(canvas, 1, wxEXPAND | wxALL, 0);
+    graphDiagrams.push_back(std::make_unique<GraphDiagram>());
+    GraphDiagram* diagram = graphDiagrams.back().get();
+    diagram->SetCanvas(canvas);
+    canvas->SetDiagram(diagram);
+    notebook->AddPage(panel, title, true);
+    SizeNewPage(notebook, panel);
+}
+
+void guiFrm::AddResListTab(wxNotebook* notebook) {
+    wxPanel* panel = NewTabPanel(notebook);
+    ++resListTabCount;
+    const wxString title = wxString::Format("Result list %u", unsigned(resListTabCount));
+    auto* list = new ResultList(panel, -1, wxDefaultPosition, wxDefaultSize);
+    resultLists.push_back(list);
+    panel->GetSizer()->Add(list, 1, wxEXPAND | wxALL | wxFIXED_MINSIZE, 0);
+    notebook->AddPage(panel, title, true);
+    SizeNewPage(notebook, panel);
+    btn_DelResultTab->Enable();
+}
+
+void guiFrm::OnBtnAddGraphTabClick(wxCommandEvent&) { AddGraphTab(ntbGraphs); }
+
+// Reached by no control.
+void guiFrm::OnBtnAddResultTabClick(wxCommandEvent&) { AddResListTab(ntbResults); }
+
+void guiFrm::OnBtnDelGraphTabClick(wxCommandEvent&) {
+    const int s = ntbGraphs->GetSelection();
+    if (s < 0 || static_cast<std::size_t>(s) >= graphCanvases.size())
+        return;
+    graphDiagrams.erase(graphDiagrams.begin() + s);
+    graphCanvases[s]->Destroy();
+    graphCanvases.erase(graphCanvases.begin() + s);
+    ntbGraphs->DeletePage(s);
+}
+
+void guiFrm::OnBtnDelResultTabClick(wxCommandEvent&) {
+    const int s = ntbResults->GetSelection();
+    if (s < 0 || static_cast<std::size_t>(s) >= resultLists.size())
+        return;
+    resultLists[s]->Destroy();
+    resultLists.erase(resultLists.begin() + s);
+    ntbResults->DeletePage(s);
+    if (ntbResults->GetPageCount() == 0)
+        btn_DelResultTab->Disable();
+}
+
+// The result list shows the ticks of the selected graph tab, and the zoom box that tab's zoom. Nothing
+// changes while either notebook has no page.
+void guiFrm::ShowTabPair(int graphTab, int resultTab, bool legend) {
+    if (graphTab < 0 || resultTab < 0 || static_cast<std::size_t>(graphTab) >= graphDiagrams.size() ||
+        static_cast<std::size_t>(resultTab) >= resultLists.size())
+        return;
+    GraphDiagram* diagram = graphDiagrams[graphTab].get();
+    if (legend)
+        ShowLegend(diagram->GetCount() > 0);
+    resultLists[resultTab]->UpdateParam(&diagram->content);
+    cbx_Zoom->SetValue(wxString::Format("%6.2f%%", double(diagram->zoom) * 100));
+}
+
+void guiFrm::OnNtbGraphsTabChanged(wxNotebookEvent& event) {
+    ShowTabPair(event.GetSelection(), ntbResults->GetSelection(), true);
+}
+
+void guiFrm::OnNtbResultsTabChanged(wxNotebookEvent& event) {
+    ShowTabPair(ntbGraphs->GetSelection(), event.GetSelection(), false);
+}
+
+void guiFrm::OnAddGraphTab(wxCommandEvent&) { AddGraphTab(ntbGraphs); }
+
+void guiFrm::OnAddResListTab(wxCommandEvent&) {
+    AddResListTab(ntbResults);
+    if (searchLink) {
+        handOverList = resultLists.back();
+        searchLink->SetResListTabReady();
+    }
+}

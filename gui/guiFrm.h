@@ -2,16 +2,21 @@
 // menus, the toolbar with the zoom box and the status bar.
 #pragma once
 
+#include "canvashost.h"
+
 #include <wx/frame.h>
 #include <wx/notebook.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class GraphCanvas;
 class GraphDiagram;
 class ResultList;
+class SearchLink;
 class SearchThread;
+struct SearchEnd;
 class loadNetFrm;
 class wxBoxSizer;
 class wxButton;
@@ -29,12 +34,15 @@ class wxStatusBar;
 class wxTextCtrl;
 class wxToolBar;
 
-class guiFrm : public wxFrame {
+class guiFrm : public wxFrame, public CanvasHost {
 public:
     // Builds the whole window; it is shown by the caller.
     guiFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
            long style);
     ~guiFrm() override;
+
+    void SetZoomText(const wxString& text) override;
+    void ShowInformation(const wxString& information, const wxString& status) override;
 
     // Fits the frame to its sizer, makes that its minimum size, centres it, clears the icon and puts the
     // sashes back to their opening positions.
@@ -48,6 +56,19 @@ public:
     // graph tab's diagram: percentages for probabilities, the weights of the scale's tenths otherwise.
     // The swatches are never touched.
     void ShowLegend(bool show);
+
+    // A new graph tab in `notebook` (always ntbGraphs), titled "Graph " and the next number, with its
+    // canvas and an empty diagram at the end of graphCanvases and graphDiagrams; it is selected.
+    void AddGraphTab(wxNotebook* notebook);
+    // A new result-list tab in `notebook` (always ntbResults), titled "Result list " and the next number,
+    // holding an empty list at the end of resultLists; it is selected and "Del tab" is enabled.
+    void AddResListTab(wxNotebook* notebook);
+
+    // The search thread's last message: hands its paths to the result list made for them (when the
+    // tabs were asked for and that list is still there), shows how the search ended, puts the buttons
+    // back and, when a close command is waiting, closes the window. Out of memory is also told in a
+    // message box. GUI thread.
+    void EndSearch(SearchEnd& end);
 
     // Menu, tool and control handlers.
     void OnMenuExit(wxCommandEvent& event);
@@ -91,13 +112,20 @@ public:
     SearchThread* searchThread;    // meaningful only while searchState is not 0
     loadNetFrm* loadNetDialog;     // the column dialog, reused for every network load
 
-    // One entry per page of ntbGraphs (canvases, diagrams) and of ntbResults (lists), in page order.
+    // One entry per page of ntbGraphs (canvases, diagrams) and of ntbResults (lists), in page order. A
+    // list grows before its page is added and shrinks before the page is deleted, since both select a
+    // page and the page-change handlers index the lists. Canvases and lists belong to their pages; the
+    // diagrams, which are no windows, to the main window.
     std::vector<GraphCanvas*> graphCanvases;
-    std::vector<GraphDiagram*> graphDiagrams;
+    std::vector<std::unique_ptr<GraphDiagram>> graphDiagrams;
     std::vector<ResultList*> resultLists;
 
-    int searchState;      // 0 idle, 1 running, 2 paused
-    bool resListTabReady; // set once the result-list tab of a hand-over exists
+    int searchState; // 0 idle, 1 running, 2 paused
+    // Shared with the search thread while one runs (it carries the hand-over flag); null while idle.
+    std::shared_ptr<SearchLink> searchLink;
+    bool searchStopping;      // Stop was pressed and the thread has not ended yet
+    bool closeAfterSearch;    // a close command waits for the thread's end
+    ResultList* handOverList; // the result list made for the running search's paths, or null
 
     wxFileDialog* fileDialog; // the one open dialog for network, vertex and relocated network files
     wxMenuBar* menuBar;
@@ -149,8 +177,14 @@ public:
     wxNotebook* ntbResults;
 
 private:
+    // Leaving the program: while a search runs, asks first (when `mayRefuse`), then ends the search and
+    // closes once the thread has ended. True when the window is destroyed at once.
+    bool LeaveProgram(bool mayRefuse);
     // The canvas of the selected graph tab, or null when no graph tab is selected.
     GraphCanvas* SelectedGraphCanvas() const;
+    // The tab-change handling: the result tab's ticks and the zoom box for the graph tab, and the legend
+    // when `legend`.
+    void ShowTabPair(int graphTab, int resultTab, bool legend);
     // Zoom In (true) or Zoom Out (false) on the zoom box.
     void StepZoom(bool zoomIn);
 
@@ -158,6 +192,8 @@ private:
     void CreateMainPage(wxWindow* page);
     struct VertexPage;
     void CreateVertexPage(wxWindow* page, const VertexPage& ids);
+    int ParameterPaneWidth() const;
+    void WidenParameterPaneOnce(wxSizeEvent& event);
     void CreateInformationPage(wxWindow* page);
     void CreateToolBar();
     void CreateMenu();
@@ -165,7 +201,3 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
-
-// The full path chosen in a file dialog, joined from its directory and file name: the toolkit's own
-// GetPath() can come back empty on GTK when the choice was made for the dialog rather than by a click.
-wxString ChosenPath(const wxFileDialog& dialog);

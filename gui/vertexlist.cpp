@@ -2,7 +2,8 @@
 
 #include "graph.h"
 #include "guiApp.h"
-#include "guiFrm.h"
+#include "chosenpath.h"
+#include "nametext.h"
 #include "util.h"
 
 #include <wx/filedlg.h>
@@ -23,15 +24,6 @@ bool NetworkLacks(const std::string& name) {
 }
 
 } // namespace
-
-wxString NameToText(const std::string& name) {
-    const wxString text = wxString::FromUTF8(name.data(), name.size());
-    if (text.empty() && !name.empty())
-        return wxString::From8BitData(name.data(), name.size());
-    return text;
-}
-
-std::string TextToName(const wxString& text) { return text.utf8_string(); }
 
 void add_vertex(const VertexListControls& page, wxWindow* parent) {
     const wxString text = page.field->GetValue();
@@ -59,6 +51,8 @@ void remove_selected_vertices(const VertexListControls& page) {
     // From the highest index down, so that the indices not yet deleted stay valid.
     for (size_t i = selected.size(); i-- > 0;)
         page.list->Delete(unsigned(selected[i]));
+    // GTK selects the row that moves into the gap; a second Remove would delete it unasked.
+    page.list->SetSelection(wxNOT_FOUND);
 }
 
 void load_vertex_file(const VertexListControls& page, wxFileDialog* dialog) {

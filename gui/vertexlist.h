@@ -12,12 +12,6 @@ class wxRadioButton;
 class wxTextCtrl;
 class wxWindow;
 
-// Vertex names are bytes, as the network file holds them; the controls show them as text. Bytes that are
-// valid UTF-8 are read as UTF-8, any other byte string byte by byte as Latin-1 so that no name is lost.
-wxString NameToText(const std::string& name);
-// A typed or listed name as the bytes the network's names are compared with (UTF-8).
-std::string TextToName(const wxString& text);
-
 // The controls of one vertex page.
 struct VertexListControls {
     wxTextCtrl* field;   // the name to add
@@ -30,7 +24,7 @@ struct VertexListControls {
 // `parent` is the question's parent window.
 void add_vertex(const VertexListControls& page, wxWindow* parent);
 
-// Remove: deletes the selected rows.
+// Remove: deletes the selected rows and leaves no row selected.
 void remove_selected_vertices(const VertexListControls& page);
 
 // File: asks for a file with `dialog`, replaces the list with the file's names and switches

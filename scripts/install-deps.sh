@@ -3,8 +3,8 @@
 # Runs as root, or through sudo otherwise; does nothing when everything is there.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev libwxgtk3.2-dev libgraphviz-dev
-          xvfb xauth fonts-dejavu-core clang-format)
+packages=(build-essential cmake pkg-config libgtest-dev libwxgtk3.2-dev libgtk-3-dev libgraphviz-dev
+          xvfb xauth fonts-dejavu-core clang-format weasyprint)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -29,6 +29,9 @@ void ShapeCanvas::SetDiagram(ShapeDiagram* diagram) {
     if (diagram == diagram_)
         return;
     ForgetShapes();
+    // The diagram this canvas stops showing must not keep pointing at it: the canvas may go first.
+    if (diagram_ && diagram_->GetCanvas() == this)
+        diagram_->SetCanvas(nullptr);
     diagram_ = diagram;
     Refresh();
 }

@@ -4,6 +4,7 @@
 // enough to force every fallback, start and end subsets, queries), on both real networks, and for
 // searches stopped at a chosen trial.
 #include "networks.h"
+#include "real_data.h"
 
 #include <gtest/gtest.h>
 
@@ -232,16 +233,9 @@ TEST(ParallelSearchTest, RandomSearchesGiveOnEveryThreadCountWhatOneThreadGives)
     EXPECT_GT(stopped_rounds, searches / 2);
 }
 
-std::string data_file(const char* name) {
-    const char* dir = std::getenv("LOMBIX_DATA_DIR");
-    return std::string(dir ? dir : LOMBIX_DATA_DIR) + "/" + name;
-}
-
 Search real_search(const char* file, unsigned k) {
     Search s;
-    std::ifstream in(data_file(file));
-    if (!in)
-        return s;
+    std::ifstream in(RealDataFile(file));
     const Graph g(in, false);
     const std::vector<bool> all(g.num_vertices(), true);
     s.P = testnet::make_problem(g, all, all, k);
@@ -259,9 +253,8 @@ TEST(ParallelSearchTest, RealNetworksGiveOnEveryThreadCountWhatOneThreadGives) {
     if (!UNDER_TSAN) // about a hundred times slower there
         cases.insert(cases.end(), {{"yeast-krogan.txt", 8}, {"yeast-bootstrap.txt", 8}});
     for (const Case& c : cases) {
+        SKIP_WITHOUT_REAL_DATA(RealDataFile(c.file));
         const Search s = real_search(c.file, c.k);
-        if (s.what.empty())
-            GTEST_SKIP() << "network data not found at " << data_file(c.file);
         const Outcome one = s.run(1);
         EXPECT_EQ(one.outcome, SearchOutcome::COMPLETED) << s.what;
         EXPECT_EQ(one.entries.size(), 50u + SPARE_ENTRIES) << s.what;

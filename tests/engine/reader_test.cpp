@@ -1,5 +1,6 @@
 // The network file reader: format rules, errors and their messages, and the real yeast network.
 #include "graph.h"
+#include "real_data.h"
 
 #include <gtest/gtest.h>
 
@@ -301,15 +302,10 @@ TEST(UtilTest, NumbersParseLikeTheCLibraryInTheCLocale) {
         EXPECT_EQ(parse_int(r.text), r.value) << r.text;
 }
 
-std::string data_file(const char* name) {
-    const char* dir = std::getenv("LOMBIX_DATA_DIR");
-    return std::string(dir ? dir : LOMBIX_DATA_DIR) + "/" + name;
-}
-
 TEST(ReaderTest, ReadsTheKroganYeastNetwork) {
-    std::ifstream in(data_file("yeast-krogan.txt"));
-    if (!in)
-        GTEST_SKIP() << "network data not found at " << data_file("yeast-krogan.txt");
+    const auto path = RealDataFile("yeast-krogan.txt");
+    SKIP_WITHOUT_REAL_DATA(path);
+    std::ifstream in(path);
     ReaderHost host;
     Graph g(in, false);
     EXPECT_TRUE(host.messages.empty());

@@ -463,10 +463,10 @@ protected:
         view.canvas->exportDialog->SetFilterIndex(filter);
         const wxString path = (dir.path() / name).string();
         if (filter == 0) {
-            wxTEST_DIALOG(view.canvas->ExportGraph(), wxExpectModal<wxFileDialog>(path),
+            wxTEST_DIALOG(view.canvas->ExportGraph(), ExpectFileChoice(path),
                           wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the PostScript refusal"));
         } else {
-            wxTEST_DIALOG(view.canvas->ExportGraph(), wxExpectModal<wxFileDialog>(path));
+            wxTEST_DIALOG(view.canvas->ExportGraph(), ExpectFileChoice(path));
         }
     }
     std::vector<std::string> Files() const {

@@ -662,9 +662,22 @@ protected:
     }
 };
 
+// The parameter pane opens at least 300 pixels wide, and wide enough that every tab of the vertex
+// notebook shows: each tab is found by a hit test along the tab row, none is behind a scroll arrow.
 TEST_F(ShownMainWindowTest, OpensWithItsSashPositions) {
-    EXPECT_EQ(frm->splitterLR->GetSashPosition(), 300);
-    EXPECT_EQ(frm->paramPanel->GetSize().x, 300);
+    EXPECT_GE(frm->splitterLR->GetSashPosition(), 300);
+    EXPECT_EQ(frm->paramPanel->GetSize().x, frm->splitterLR->GetSashPosition());
+    const auto tabsFound = [&] {
+        std::set<int> found;
+        for (int y = 2; y < 40; y += 4)
+            for (int x = 0; x < frm->ntbSettings->GetSize().x; x += 2)
+                found.insert(frm->ntbSettings->HitTest(wxPoint(x, y)));
+        found.erase(wxNOT_FOUND);
+        return found.size();
+    };
+    // The pane is widened once GTK has given the notebooks their real sizes, which a busy display does late.
+    EXPECT_TRUE(PumpUntil([&] { return tabsFound() == frm->ntbSettings->GetPageCount(); }))
+        << tabsFound() << " of " << frm->ntbSettings->GetPageCount() << " tabs show";
     EXPECT_EQ(frm->splitterTB->GetSashPosition(), frm->splitterTB->GetSize().y - 150);
     EXPECT_EQ(frm->resultPanel->GetSize().y, 150 - frm->splitterTB->GetSashSize());
 }

@@ -4,6 +4,7 @@
 #include "loadNetFrm.h"
 
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -28,6 +29,14 @@ bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+int ExpectFileChoice::OnInvoked(wxFileDialog* dialog) const {
+    dialog->SetPath(path_);
+    // GTK takes the folder over asynchronously; an open dialog never reports a path it has not shown,
+    // so its GetPath() stays empty and the caller joins directory and name.
+    PumpUntil([&] { return dialog->GetPath() == path_; }, 500);
+    return wxID_OK;
 }
 
 void PumpEvents(int ms) {

@@ -32,6 +32,20 @@ protected:
     void ReportFailure(const wxString& message) override { ADD_FAILURE() << message.utf8_string(); }
 };
 
+// Answers a file dialog with OK and the chosen file `path`, as a user's choice leaves it: the dialog's
+// GetPath() is the chosen file. The toolkit's own wxExpectModal<wxFileDialog> only sets the name and the
+// directory, which GTK applies later, so a save dialog would report the file in the folder shown before.
+class ExpectFileChoice : public wxExpectModalBase<wxFileDialog> {
+public:
+    explicit ExpectFileChoice(const wxString& path) : path_(path) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override;
+
+private:
+    wxString path_;
+};
+
 // Handles pending events until `done` holds or `timeout_ms` has passed; returns `done()`. The display
 // answers size and paint requests asynchronously, so a test waits for their effect, not for a time.
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 3000);

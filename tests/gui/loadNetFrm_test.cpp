@@ -3,6 +3,7 @@
 #include "app_frame_testing.h"
 
 #include "graph.h"
+#include "real_data.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -33,15 +34,14 @@ protected:
 
     // Load Network with `path` chosen and the column dialog confirmed with `texts`; no message expected.
     void Load(const fs::path& path, Texts texts = {}) {
-        wxTEST_DIALOG(Click(ID_BTN_LOADGRAPH), wxExpectModal<wxFileDialog>(path.string()),
-                      ExpectColumns(true, texts));
+        wxTEST_DIALOG(Click(ID_BTN_LOADGRAPH), ExpectFileChoice(path.string()), ExpectColumns(true, texts));
     }
 
     // Load Network that ends in a message box; returns what it showed.
     ShownMessage LoadWithMessage(const fs::path& path, Texts texts = {}) {
         ShownMessage shown;
-        wxTEST_DIALOG(Click(ID_BTN_LOADGRAPH), wxExpectModal<wxFileDialog>(path.string()),
-                      ExpectColumns(true, texts), ExpectMessage(&shown));
+        wxTEST_DIALOG(Click(ID_BTN_LOADGRAPH), ExpectFileChoice(path.string()), ExpectColumns(true, texts),
+                      ExpectMessage(&shown));
         return shown;
     }
 
@@ -204,9 +204,8 @@ TEST_F(LoadNetworkTest, CancelCloseAndEscapeStoreNothing) {
 }
 
 TEST_F(LoadNetworkTest, LoadsTheKroganNetwork) {
-    const fs::path path = fs::path(LOMBIX_DATA_DIR) / "yeast-krogan.txt";
-    if (!fs::exists(path))
-        GTEST_SKIP() << "network data not found at " << path;
+    const fs::path path = RealDataFile("yeast-krogan.txt");
+    SKIP_WITHOUT_REAL_DATA(path);
     ASSERT_FALSE(frm->btn_SearchPaths->IsThisEnabled());
     Load(path);
     const guiFrmApp& app = wxGetApp();
@@ -216,6 +215,8 @@ TEST_F(LoadNetworkTest, LoadsTheKroganNetwork) {
     EXPECT_EQ(app.graph, app.networks.back().get());
     EXPECT_EQ(Utf8(app.networkFile), path.string());
     EXPECT_EQ(Utf8(frm->edt_GraphFile->GetValue()), path.string());
+    EXPECT_EQ(frm->edt_GraphFile->GetInsertionPoint(), frm->edt_GraphFile->GetLastPosition())
+        << "the field shows the end of the path, its file name";
     EXPECT_TRUE(frm->btn_SearchPaths->IsThisEnabled());
     for (wxWindow* w :
          {(wxWindow*)frm->edt_Pathlength, (wxWindow*)frm->rbt_StartSome, (wxWindow*)frm->btn_LoadEndNodeFile})
@@ -227,7 +228,7 @@ TEST_F(LoadNetworkTest, LoadsTheKroganNetwork) {
 TEST_F(LoadNetworkTest, MenuCommandLoadsToo) {
     const fs::path path = Write("net", "A B 0.5\n");
     wxCommandEvent menu(wxEVT_MENU, ID_MNU_LOADNETWORK);
-    wxTEST_DIALOG(frm->GetEventHandler()->ProcessEvent(menu), wxExpectModal<wxFileDialog>(path.string()),
+    wxTEST_DIALOG(frm->GetEventHandler()->ProcessEvent(menu), ExpectFileChoice(path.string()),
                   ExpectColumns(true));
     ASSERT_NE(wxGetApp().graph, nullptr);
     EXPECT_EQ(wxGetApp().graph->num_vertices(), 2u);
@@ -245,8 +246,7 @@ TEST_F(LoadNetworkTest, CancelAtTheColumnDialogNotesOnlyTheFileName) {
     const State before = Now();
     const fs::path second = Write("second", "C D 0.5\n");
     const Texts typed{"7", "8", "9", "10"};
-    wxTEST_DIALOG(Click(ID_BTN_LOADGRAPH), wxExpectModal<wxFileDialog>(second.string()),
-                  ExpectColumns(false, typed));
+    wxTEST_DIALOG(Click(ID_BTN_LOADGRAPH), ExpectFileChoice(second.string()), ExpectColumns(false, typed));
     State expected = before;
     expected.networkFile = second.string();
     EXPECT_EQ(Now(), expected);
@@ -257,7 +257,7 @@ TEST_F(LoadNetworkTest, CancelAtTheColumnDialogNotesOnlyTheFileName) {
 
     // The next load shows what was typed, although it was cancelled.
     std::array<std::string, 4> shown;
-    wxTEST_DIALOG(Click(ID_BTN_LOADGRAPH), wxExpectModal<wxFileDialog>(second.string()),
+    wxTEST_DIALOG(Click(ID_BTN_LOADGRAPH), ExpectFileChoice(second.string()),
                   ExpectColumns(false, {}, &shown));
     EXPECT_EQ(shown, (std::array<std::string, 4>{"7", "8", "9", "10"}));
 }

@@ -1,6 +1,7 @@
 // The network view in the main window: the legend's labels for the selected graph tab, the zoom, fit,
 // redraw, export and print commands, and a drawn neighbourhood of the real network.
 #include "gui_testing.h"
+#include "real_data.h"
 #include "view_testing.h"
 
 #include "evthandler.h"
@@ -21,27 +22,16 @@
 
 namespace {
 
-// A graph tab made by hand, as the tab commands will make it: a panel holding a canvas, the canvas and
-// a diagram in the window's lists at the page's index.
+// A graph tab made by the window's own command, deleted with it.
 struct GraphTab {
     GraphTab(guiFrm* frame) : frame(frame) {
-        auto* panel = new wxPanel(frame->ntbGraphs, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                  wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
-        panel->SetSizer(new wxBoxSizer(wxHORIZONTAL));
-        canvas = GraphCanvas::CreateCanvas(nullptr, panel);
-        panel->GetSizer()->Add(canvas, 1, wxEXPAND | wxALL, 0);
-        frame->graphCanvases.push_back(canvas);
-        diagram = new GraphDiagram;
-        frame->graphDiagrams.push_back(diagram);
-        diagram->SetCanvas(canvas);
-        canvas->SetDiagram(diagram);
-        frame->ntbGraphs->AddPage(panel, "Graph 1", true);
+        frame->AddGraphTab(frame->ntbGraphs);
+        canvas = frame->graphCanvases.back();
+        diagram = frame->graphDiagrams.back().get();
     }
     ~GraphTab() {
-        frame->graphDiagrams.pop_back();
-        frame->graphCanvases.pop_back();
-        delete diagram;
-        frame->ntbGraphs->DeletePage(frame->ntbGraphs->GetPageCount() - 1);
+        wxCommandEvent remove;
+        frame->OnBtnDelGraphTabClick(remove);
     }
 
     guiFrm* frame;
@@ -192,9 +182,9 @@ TEST_F(MainWindowViewTest, ZoomCommands) {
 // A neighbourhood of the real network in the program's own main window: drawn, fitted, a vertex clicked,
 // then exported as a picture. The screenshots are looked at.
 TEST(RealNetwork, DrawnNeighbourhood) {
-    std::ifstream file(std::filesystem::path(LOMBIX_SOURCE_DIR) / "../shared/data/yeast-krogan.txt");
-    if (!file)
-        GTEST_SKIP() << "the real network is not available";
+    const auto networkFile = RealDataFile("yeast-krogan.txt");
+    SKIP_WITHOUT_REAL_DATA(networkFile);
+    std::ifstream file(networkFile);
     Graph network(file, false);
     std::vector<unsigned> path;
     for (const char* name : {"yor061w", "yor039w", "yil035c", "ylr418c", "yor123c", "yol145c"}) {
@@ -243,7 +233,7 @@ TEST(RealNetwork, DrawnNeighbourhood) {
     const std::filesystem::path picture = std::filesystem::path(LOMBIX_SCREENSHOT_DIR) / "exported.png";
     std::filesystem::remove(picture);
     tab.canvas->exportDialog->SetFilterIndex(1);
-    wxTEST_DIALOG(tab.canvas->ExportGraph(), wxExpectModal<wxFileDialog>(picture.string()));
+    wxTEST_DIALOG(tab.canvas->ExportGraph(), ExpectFileChoice(picture.string()));
     EXPECT_TRUE(std::filesystem::exists(picture));
     tabOwner.reset();
     frm->ntbParameters->SetSelection(0);

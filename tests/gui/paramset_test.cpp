@@ -185,8 +185,10 @@ TEST_F(ParamSetTest, SearchButtonChecksTheParameters) {
     EXPECT_EQ(frm->searchState, 0);
 
     frm->edt_Pathlength->SetValue("8");
-    Click(ID_BTN_SEARCHPATHS); // passes: no box
-    EXPECT_EQ(frm->searchState, 0);
+    Click(ID_BTN_SEARCHPATHS); // passes: no box, the search starts
+    EXPECT_EQ(frm->searchState, 1);
+    Click(ID_BTN_SEARCHPATHS + 1); // Stop
+    EXPECT_TRUE(PumpUntil([&] { return frm->searchState == 0; }, 60000));
 }
 
 } // namespace

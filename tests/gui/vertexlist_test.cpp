@@ -129,6 +129,10 @@ TEST_F(VertexListTest, RemoveDeletesTheSelectedRows) {
         page.list->SetSelection(3);
         Click(page.removeId);
         EXPECT_EQ(Rows(page), (Names{"v0", "v2", "v4"}));
+        wxArrayInt selected;
+        EXPECT_EQ(page.list->GetSelections(selected), 0) << "no row moved into the gap is selected";
+        Click(page.removeId);
+        EXPECT_EQ(Rows(page), (Names{"v0", "v2", "v4"})) << "a second Remove deletes nothing unasked";
 
         for (unsigned i = 0; i < 3; ++i)
             page.list->SetSelection(int(i));
@@ -192,7 +196,7 @@ TEST_F(VertexListTest, FileReplacesTheList) {
             Reset(page, {"old"});
             if (row.message) {
                 ShownMessage shown;
-                wxTEST_DIALOG(Click(page.fileId), wxExpectModal<wxFileDialog>(path.string()),
+                wxTEST_DIALOG(Click(page.fileId), ExpectFileChoice(path.string()),
                               ExpectMessage(&shown, row.answer));
                 std::string expected = row.message;
                 if (const size_t at = expected.find("PATH"); at != std::string::npos)
@@ -201,7 +205,7 @@ TEST_F(VertexListTest, FileReplacesTheList) {
                 EXPECT_EQ(shown.caption, row.caption);
                 EXPECT_EQ(shown.style, row.style);
             } else {
-                wxTEST_DIALOG(Click(page.fileId), wxExpectModal<wxFileDialog>(path.string()));
+                wxTEST_DIALOG(Click(page.fileId), ExpectFileChoice(path.string()));
             }
             EXPECT_EQ(Rows(page), row.after);
             EXPECT_TRUE(page.some->GetValue());

@@ -1,0 +1,60 @@
+// libFuzzer target of the ".rsl" reader: any bytes are read without a crash or a sanitizer report, and
+// whatever is accepted writes a file that reads back to the same rows.
+#include "resultfile.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Names for the vertex ids a fuzzed file may use.
+constexpr unsigned NETWORK_SIZE = 64;
+
+Graph NamedNetwork() {
+    Graph g;
+    for (unsigned i = 0; i < NETWORK_SIZE; ++i) {
+        const std::string name = "V" + std::to_string(i);
+        g.adjacency.emplace_back();
+        g.vertex_names.push_back(name);
+        g.vertex_ids[name] = i;
+    }
+    return g;
+}
+
+bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const Graph network = NamedNetwork();
+    ResultFile file;
+    if (ParseResultFile(std::string_view(reinterpret_cast<const char*>(data), size), file) !=
+        ResultFileError::None)
+        return 0;
+
+    const PathSet paths = ResultPathSet(file);
+    if (paths.entries.size() > file.rows.size())
+        std::abort();
+
+    ResultFile again;
+    if (ParseResultFile(FormatResultFile(file), again) != ResultFileError::None)
+        std::abort();
+    if (again.modIsQLV != file.modIsQLV || again.graphFile != file.graphFile ||
+        again.rows.size() != file.rows.size())
+        std::abort();
+    for (std::size_t i = 0; i < file.rows.size(); ++i) {
+        const ResultFileRow& a = file.rows[i];
+        const ResultFileRow& b = again.rows[i];
+        if (a.path != b.path || a.selected != b.selected || a.param.maxDistCon != b.param.maxDistCon ||
+            a.param.maxDistUncon != b.param.maxDistUncon || !SameFloat(a.param.minProb, b.param.minProb))
+            std::abort();
+    }
+
+    if (CheckVertexIds(file, NETWORK_SIZE) == ResultFileError::None)
+        FormatResultCsv(file, network);
+    return 0;
+}

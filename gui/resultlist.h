@@ -1,0 +1,98 @@
+// The table of one result-list tab: one row per path, best first, with its score, its vertex names, the
+// "Selected" tick and the three display parameters of the row. Choosing a row draws that path's
+// neighbourhood in the selected graph tab; a ticked row's path is kept in that tab's Content.
+#pragma once
+
+#include "content.h"
+#include "pathset.h"
+
+#include <wx/grid.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Graph;
+class GraphCanvas;
+class GraphDiagram;
+class guiFrm;
+class wxFileDialog;
+
+class ResultList : public wxGrid {
+public:
+    // An empty list (no grid yet) with its save and load dialogs.
+    ResultList(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size);
+    ~ResultList() override;
+
+    // EVT_CREATE_LIST: the search has written its result into the list.
+    void OnCreateList(wxCommandEvent& event);
+
+    // Builds the grid from paths, graph and modIsQLV (all set before), paints it, then selects and draws
+    // row 0 and fits the drawing, raising a fitted zoom below 0.4 to 0.4. Called once per list.
+    // O(rows x path length) plus one layout.
+    void CreateList();
+
+    // A cell became the grid cursor: draws its row unless that row is the one drawn last.
+    void OnResultListClick(wxGridEvent& event);
+    // A cell was edited: a changed tick adds the row's path to the selected graph tab's Content or removes
+    // it ("addPath", "delPath"), a changed parameter of a ticked row replaces its parameters there
+    // ("modPath"); then the row is drawn again.
+    void OnResultListChange(wxGridEvent& event);
+
+    // Shows the path of `row` with the row's parameters in the selected graph tab; nothing without one.
+    void DisplayPath(unsigned row);
+
+    // Shows `content` in the Selected and parameter columns: a path it holds is ticked with its
+    // parameters, every other row is unticked and keeps its parameter texts. Nothing before CreateList.
+    void UpdateParam(Content* content);
+
+    // Column "Selected" of row i = values[i] ("%u"); values for rows the grid lacks are ignored.
+    void SetSelections(const std::vector<unsigned>& values);
+    // The three parameter columns of row i = "%u", "%u" and "%f" of values[i]; likewise.
+    void SetParams(const std::vector<PathParam>& values);
+
+    // Asks for a file and writes the list as a ".rsl" file or, with the ".csv" filter, its export; a
+    // dialog's Cancel, a list without a result or a file that cannot be created write nothing.
+    // O(rows x path length).
+    void SaveList();
+    // Asks for a ".rsl" file and fills this new, empty list from it: re-reads its network with the current
+    // column settings (asking for the network's new place when it is gone), opens a graph tab for it and
+    // builds the grid with the file's ticks and parameters. False when nothing was loaded (cancelled, or
+    // after its message); the caller then removes the list's tab.
+    bool LoadList();
+
+    // The row's parameters as its cells give them, the threshold converted to a probability in both
+    // modes. Texts that are not numbers count as 0.
+    PathParam RowParam(int row) const;
+
+    std::unique_ptr<PathSet> paths; // the result shown; null until filled
+    Graph* graph;                   // the network the paths' ids refer to; not owned, lives for the run
+    wxString graphFile;             // that network's file
+    bool modIsQLV;                  // true: probabilities (scores exp(-w)), false: weights as they are
+    float minWeight;                // lightest and heaviest edge of graph, set by CreateList
+    float maxWeight;
+    int lastRow;              // row drawn last, -1 while none
+    wxFileDialog* saveDialog; // kept so that they remember the last folder and name; destroyed with the list
+    wxFileDialog* loadDialog;
+
+private:
+    // The main window the list sits in, or null.
+    guiFrm* MainWindow() const;
+    // The entry shown in `row` (row < GetNumberRows()).
+    const PathSet::Entry& EntryOf(int row) const;
+    // Vertices per path: the first entry's path length.
+    int PathLength() const;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Lays out the neighbourhood of `path` (with the paths of the diagram's Content) in `network`, writes the
+// layout to "./currentgraph.dot", draws it on `canvas` and releases it, then shows the legend of
+// `frame` (when there is one). The diagram must be empty. Dominated by the "dot" layout.
+void LayOutAndDraw(GraphCanvas& canvas, GraphDiagram& diagram, Graph& network,
+                   const std::vector<unsigned>& path, const PathParam& param, guiFrm* frame);
+
+// The smallest and largest edge weight of `g`, every undirected edge counted once with the weight of the
+// first adjacency entry between its ends. With no edge, min stays the largest float and max the smallest
+// positive normal float, as they also start. O(vertices + edges x degree).
+void GetWeightMinMax(Graph* g, float& min, float& max);
