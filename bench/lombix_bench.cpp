@@ -46,7 +46,8 @@ const char* const USAGE =
     "  --start FILE    start vertices, one name a line (default: all vertices)\n"
     "  --end FILE      end vertices, one name a line (default: all vertices)\n"
     "  --cols A,B,C    columns of the two vertex names and the value (1,2,3)\n"
-    "  --skip N        leading lines of the network file to skip (0)\n";
+    "  --skip N        leading lines of the network file to skip (0)\n"
+    "  --threads N     trials run at once; 1 runs them one after another (the machine's default)\n";
 
 [[noreturn]] void fail(const std::string& message) {
     std::cerr << "lombix-bench: " << message << "\n";
@@ -80,6 +81,7 @@ double percentage(const std::string& option, const std::string& text) {
 struct Options {
     bool weights = false;
     unsigned length = 8, paths = 50;
+    unsigned threads = 0; // the engine's default
     double filter = 70, prob = 99.9;
     std::string start_file, end_file, network_file;
     ReaderSettings columns;
@@ -120,6 +122,8 @@ Options parse_options(int argc, char** argv) {
             o.columns.col_vertex1 = int(whole_number(arg, parts[0], 1, 1000));
             o.columns.col_vertex2 = int(whole_number(arg, parts[1], 1, 1000));
             o.columns.col_weight = int(whole_number(arg, parts[2], 1, 1000));
+        } else if (arg == "--threads") {
+            o.threads = whole_number(arg, value(), 1, 1024);
         } else if (arg == "--skip") {
             o.columns.skip_lines = int(whole_number(arg, value(), 0, 1000000000));
         } else if (arg == "--help" || arg == "-h") {
@@ -304,7 +308,9 @@ int main(int argc, char** argv) {
 
     TimingMonitor monitor;
     std::signal(SIGINT, on_interrupt);
-    const SearchResult result = lightest_path(P, o.paths, max_common, Bounds::DYNPROG, 2, monitor);
+    const unsigned threads = o.threads ? o.threads : default_search_threads();
+    const SearchResult result = lightest_path(P, o.paths, max_common, Bounds::DYNPROG, 2, monitor,
+                                              TRIAL_MEMORY_LIMIT, threads);
     const Clock::time_point end = Clock::now();
 
     unsigned shown = 0;
@@ -324,13 +330,14 @@ int main(int argc, char** argv) {
     const char* outcome = result.outcome == SearchOutcome::COMPLETED ? "completed"
                           : result.outcome == SearchOutcome::STOPPED ? "stopped"
                                                                      : "out-of-memory";
-    std::fprintf(
-        stderr,
-        "vertices=%u edges=%u k=%u read=%.3f bounds=%.3f preheat=%.3f final=%.3f preheat_trials=%u "
-        "final_trials=%u colors=%u peak_mem_usage=%u peak_rss_kib=%ld paths=%u best=%.9g outcome=%s\n",
-        P.graph.num_vertices(), P.graph.num_edges(), k, read_seconds, bounds, preheat, final_search,
-        result.preheat_trials, result.final_trials, result.final_colors, peak_mem_usage, peak_rss_kib(),
-        shown, double(result.paths.best_weight()), outcome);
+    std::fprintf(stderr,
+                 "vertices=%u edges=%u k=%u read=%.3f bounds=%.3f preheat=%.3f final=%.3f preheat_trials=%u "
+                 "final_trials=%u colors=%u peak_mem_usage=%u peak_rss_kib=%ld paths=%u best=%.9g outcome=%s "
+                 "threads=%u trials_run=%u\n",
+                 P.graph.num_vertices(), P.graph.num_edges(), k, read_seconds, bounds, preheat, final_search,
+                 result.preheat_trials, result.final_trials, result.final_colors, peak_mem_usage.load(),
+                 peak_rss_kib(), shown, double(result.paths.best_weight()), outcome, threads,
+                 result.trials_run);
     if (result.outcome == SearchOutcome::STOPPED)
         return 130; // as a shell reports a command that Ctrl+C ended
     return result.outcome == SearchOutcome::OUT_OF_MEMORY ? 2 : 0;

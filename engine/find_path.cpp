@@ -4,13 +4,33 @@
 #include "debug.h"
 #include "query_trial.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 
-unsigned peak_mem_usage = 0;
+std::atomic<unsigned> peak_mem_usage{0};
+
+void raise_peak_mem_usage(unsigned measured) {
+    unsigned seen = peak_mem_usage.load(std::memory_order_relaxed);
+    while (measured > seen &&
+           !peak_mem_usage.compare_exchange_weak(seen, measured, std::memory_order_relaxed)) {
+    }
+}
 
 double timestamp() { return double(std::clock() / CLOCKS_PER_SEC); }
 
@@ -65,125 +85,657 @@ static bool can_find_paths(const Problem& P) {
     return P.graph.num_vertices() >= P.path_length && any(P.start_vertices) && any(P.end_vertices);
 }
 
-// The search itself; `preheating` tells the caller which phase an allocation failure came from.
-static void run_search(const Problem& P, unsigned max_paths, Bounds::Mode mode, unsigned depth,
-                       SearchMonitor& monitor, unsigned memory_limit, SearchResult& result,
-                       bool& preheating) {
-    const Graph& net = P.graph;
-    const unsigned n = net.num_vertices();
-    const unsigned k = P.path_length;
+unsigned default_search_threads(unsigned memory_limit) {
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0)
+        return hardware;
+    // A trial may fill its pools up to the limit, taken from the chunk cache in whole slabs.
+    const double per_thread = double(memory_limit) + double(ChunkCache::SLAB_SIZE);
+    const double fit = std::floor(double(pages) * double(page_size) / 4 / per_thread);
+    return unsigned(std::clamp(fit, 1.0, double(hardware)));
+}
 
+namespace {
+
+// Where the driver stands between two passes.
+struct DriverState {
+    unsigned R;        // pre-heating rounds
+    unsigned r = 0;    // current round; pre-heating while r < R
+    unsigned same = 0; // trials in a row that changed nothing
+    unsigned fc;       // colours of the final search
+    unsigned t = 0;    // final trials done with fc colours
+};
+
+// One pass as the state before it gives it: what its trial runs on and what its status text says.
+struct Pass {
+    bool preheat;
+    bool whole; // the trial runs on the whole network, otherwise on the edges up to thr
+    float thr;
+    unsigned c;         // colours
+    unsigned T;         // trial count: the search goes on while t stays below it
+    unsigned shown, of; // the round or trial number (from 1) and the rounds or trials of the text
+
+    // Whether a trial of this pass and one of `other` run on the same subgraph with as many colours.
+    bool same_trial(const Pass& other) const {
+        return whole == other.whole && c == other.c &&
+               (whole || std::bit_cast<std::uint32_t>(thr) == std::bit_cast<std::uint32_t>(other.thr));
+    }
+
+    std::string status() const {
+        return std::string(preheat ? "Pre-heating" : "Final search") + " - trial " + std::to_string(shown) +
+               " / " + std::to_string(of);
+    }
+};
+
+enum class Next { GO_ON, OUT_OF_MEMORY, OUT_OF_MEMORY_PREHEATING };
+
+// What every pass of one search reads: the input, the sorted weights, the edge list of the pre-heating
+// subgraphs and the bounds. Nothing changes once the bounds are built, so every thread reads it.
+struct Search {
+    const Problem& P;
+    const Graph& net;
+    const unsigned n, k, max_paths, memory_limit;
     std::vector<float> weights;
-    weights.reserve(std::size_t(net.num_edges()) * 2);
-    for (const auto& list : net.adjacency)
-        for (const Graph::Edge& e : list)
-            weights.push_back(e.weight);
-    std::sort(weights.begin(), weights.end());
+    std::vector<Link> links;
+    std::optional<Bounds> B;
 
-    monitor.show_status("Bounds computation");
-    PathSet& paths = result.paths;
-    paths.update_worst_weight();
-    const Bounds B = P.query.empty() ? Bounds(P, mode, depth) : bounds_ending_anywhere(P, mode, depth);
+    Search(const Problem& P, unsigned max_paths, unsigned memory_limit)
+        : P(P), net(P.graph), n(net.num_vertices()), k(P.path_length), max_paths(max_paths),
+          memory_limit(memory_limit) {
+        weights.reserve(std::size_t(net.num_edges()) * 2);
+        for (const auto& list : net.adjacency)
+            for (const Graph::Edge& e : list)
+                weights.push_back(e.weight);
+        std::sort(weights.begin(), weights.end());
+        links = links_of(net);
+    }
 
-    unsigned R = P.auto_preheat ? 10 : P.preheat_rounds; // pre-heating rounds
-    unsigned r = 0;                                      // current round; pre-heating while r < R
-    unsigned same = 0;                                   // trials in a row that changed nothing
-    unsigned& fc = result.final_colors;                  // colours of the final search
-    unsigned t = 0;                                      // final trials done with fc colours
-    unsigned T = 0;                                      // trial count of the current pass
+    void build_bounds(Bounds::Mode mode, unsigned depth) {
+        B.emplace(P.query.empty() ? Bounds(P, mode, depth) : bounds_ending_anywhere(P, mode, depth));
+    }
 
-    Random15 rng;
-    // One working copy for the whole search: every pass recolours it, and pre-heating rounds replace
-    // its edges by a share of the network's.
-    ColoredGraph G(net);
-    const std::vector<Link> links = links_of(net);
-    bool whole = true;      // G holds every edge of the network
-    float light_thr = 0.0f; // otherwise G holds the edges up to this weight
-    TrialWorkspace workspace;
-    do {
-        const bool preheat = r < R;
-        preheating = preheat;
-        if (preheat && r + 1 < R) {
-            // The trials of one round share their subgraph.
-            const float thr = weights.empty() ? 0.0f : preheat_threshold(weights, r, R);
-            if (whole || thr != light_thr)
-                keep_light_edges(G, links, thr);
-            light_thr = thr;
-            whole = false;
-        } else if (!whole) {
-            G.adjacency = net.adjacency;
-            whole = true;
-        }
-        const unsigned c = preheat ? k : fc;
-        T = P.trials_from_probability ? trials_for_prob(k, c, P.success_probability) : P.num_trials;
-        for (unsigned i = 0; i < n; ++i)
-            G.colors[i] = rng.next() % c;
+    DriverState start_state() const {
+        DriverState s;
+        s.R = P.auto_preheat ? 10 : P.preheat_rounds;
+        s.fc = P.color_fallback ? MAX_COLORS : P.num_colors;
+        return s;
+    }
 
-        monitor.show_status(std::string(preheat ? "Pre-heating" : "Final search") + " - trial " +
-                            std::to_string(preheat ? r + 1 : t + 1) + " / " +
-                            std::to_string(preheat ? R : T));
-        if (monitor.stop_requested()) {
-            result.outcome = SearchOutcome::STOPPED;
-            break;
-        }
-        if (info.enabled)
-            std::fprintf(stderr, "%7s %6lu/%6lu edges=%lu colors=%lu %luM %lu:[%10.8f,%10.8f]\n",
-                         preheat ? "preheat" : "trial", (unsigned long)(preheat ? r : t),
-                         (unsigned long)(preheat ? R : T), (unsigned long)G.num_edges(), (unsigned long)c,
-                         (unsigned long)(peak_mem_usage >> 20),
-                         (unsigned long)std::min<std::size_t>(max_paths, paths.entries.size()),
-                         double(paths.best_weight()), double(paths.worst_weight));
+    Pass pass_of(const DriverState& s) const {
+        Pass p;
+        p.preheat = s.r < s.R;
+        // The last round runs on the whole network.
+        p.whole = !(p.preheat && s.r + 1 < s.R);
+        p.thr = p.whole || weights.empty() ? 0.0f : preheat_threshold(weights, s.r, s.R);
+        p.c = p.preheat ? k : s.fc;
+        p.T = P.trials_from_probability ? trials_for_prob(k, p.c, P.success_probability) : P.num_trials;
+        p.shown = p.preheat ? s.r + 1 : s.t + 1;
+        p.of = p.preheat ? s.R : p.T;
+        return p;
+    }
 
-        const std::size_t before_count = std::min<std::size_t>(max_paths, paths.entries.size());
-        const float before_worst = paths.worst_weight;
-        const bool ok = P.query.empty()
-                            ? dynprog_trial(G, P.start_vertices, P.end_vertices, k, c, paths, B, memory_limit,
-                                            &workspace)
-                            : query_trial(G, P.query, P.max_insertions, P.max_deletions, P.insertion_cost,
-                                          P.deletion_cost, paths, B, &workspace);
-        ++(preheat ? result.preheat_trials : result.final_trials);
-        const bool changed = std::min<std::size_t>(max_paths, paths.entries.size()) != before_count ||
-                             paths.worst_weight != before_worst; // a NaN on either side counts as a change
-
-        if (!preheat) {
+    // The state after a trial of `pass` that ended `ok` and `changed` the result (its count of listed
+    // paths or its threshold).
+    Next advance(DriverState& s, const Pass& pass, bool ok, bool changed) const {
+        if (!pass.preheat) {
             if (ok) {
-                ++t;
-            } else if (!P.color_fallback || c == k) {
-                std::fputs("error: out of memory\n", stderr);
-                result.outcome = SearchOutcome::OUT_OF_MEMORY;
-                break;
+                ++s.t;
+            } else if (!P.color_fallback || pass.c == k) {
+                return Next::OUT_OF_MEMORY;
             } else {
-                --fc;
-                t = 0;
+                --s.fc;
+                s.t = 0;
             }
         } else if (ok) {
             if (!P.auto_preheat) {
-                ++r;
+                ++s.r;
             } else if (changed) {
-                same = 0;
-            } else if (++same == 2) {
-                ++r;
-                same = 0;
+                s.same = 0;
+            } else if (++s.same == 2) {
+                ++s.r;
+                s.same = 0;
             }
         } else if (!P.auto_preheat) {
-            std::fputs("error: out of memory while preheating\n", stderr);
-            result.outcome = SearchOutcome::OUT_OF_MEMORY;
-            break;
-        } else if (R > std::numeric_limits<unsigned>::max() / 2 || weights.empty() ||
-                   preheat_threshold(weights, 0, 2 * R) == (whole ? weights.back() : light_thr)) {
+            return Next::OUT_OF_MEMORY_PREHEATING;
+        } else if (s.R > std::numeric_limits<unsigned>::max() / 2 || weights.empty() ||
+                   preheat_threshold(weights, 0, 2 * s.R) == (pass.whole ? weights.back() : pass.thr)) {
             // Twice the rounds would run the next trial on the very subgraph that did not fit (many
             // edges of the lightest weight, say), and so on until the count wraps: the final search
             // with its colour fallback is the only way on.
-            r = R;
+            s.r = s.R;
         } else {
-            R = 2 * R;
-            r = 0;
+            s.R = 2 * s.R;
+            s.r = 0;
         }
-    } while (t < T);
+        return Next::GO_ON;
+    }
+
+    // The progress line of the info channel, which is never enabled.
+    void progress_line(const Pass& pass, const DriverState& s, const PathSet& paths) const {
+        if (!info.enabled)
+            return;
+        const std::size_t edges = pass.whole ? net.num_edges()
+                                             : std::size_t(std::count_if(
+                                                   links.begin(), links.end(),
+                                                   [&](const Link& l) { return l.w <= pass.thr; }));
+        std::fprintf(stderr, "%7s %6lu/%6lu edges=%lu colors=%lu %luM %lu:[%10.8f,%10.8f]\n",
+                     pass.preheat ? "preheat" : "trial", (unsigned long)(pass.preheat ? s.r : s.t),
+                     (unsigned long)pass.of, (unsigned long)edges, (unsigned long)pass.c,
+                     (unsigned long)(peak_mem_usage.load() >> 20),
+                     (unsigned long)std::min<std::size_t>(max_paths, paths.entries.size()),
+                     double(paths.best_weight()), double(paths.worst_weight));
+    }
+
+    // Whether a trial changed what the driver watches: the number of listed paths or the threshold (a
+    // NaN on either side counts as a change).
+    bool changed(const PathSet& before, const PathSet& after) const {
+        return std::min<std::size_t>(max_paths, before.entries.size()) !=
+                   std::min<std::size_t>(max_paths, after.entries.size()) ||
+               before.worst_weight != after.worst_weight;
+    }
+};
+
+// The colours drawn for one pass, n values of the search's generator, reduced by the pass's colour
+// count when the trial runs.
+using Draws = std::vector<std::uint16_t>;
+
+// One thread's working copy of the network, coloured and cut to the pass it ran last, and its trial
+// storage; the lists keep their storage between passes.
+class TrialRunner {
+public:
+    explicit TrialRunner(const Search& search) : search(search), G(search.net) {}
+
+    // The trial of `pass` with the colours `draws` on `set`: true when it ran to its end.
+    bool run(const Pass& pass, const Draws& draws, PathSet& set, bool keep_peak,
+             const std::atomic<bool>* cancel, OfferLog* log) {
+        if (!pass.whole) {
+            // The trials of one round share their subgraph.
+            if (!valid || whole ||
+                std::bit_cast<std::uint32_t>(thr) != std::bit_cast<std::uint32_t>(pass.thr)) {
+                valid = false;
+                keep_light_edges(G, search.links, pass.thr);
+                thr = pass.thr;
+            }
+            whole = false;
+        } else if (!valid || !whole) {
+            valid = false;
+            G.adjacency = search.net.adjacency;
+            whole = true;
+        }
+        valid = true;
+        for (unsigned i = 0; i < search.n; ++i)
+            G.colors[i] = draws[i] % pass.c;
+        if (!workspace)
+            workspace = std::make_unique<TrialWorkspace>();
+        workspace->keep_peak = keep_peak;
+        workspace->cancel = cancel;
+        workspace->log = log;
+        const Problem& P = search.P;
+        return P.query.empty() ? dynprog_trial(G, P.start_vertices, P.end_vertices, search.k, pass.c, set,
+                                               *search.B, search.memory_limit, workspace.get())
+                               : query_trial(G, P.query, P.max_insertions, P.max_deletions, P.insertion_cost,
+                                             P.deletion_cost, set, *search.B, workspace.get());
+    }
+
+    unsigned measured_peak() const { return workspace ? workspace->measured_peak : 0; }
+
+    // After a refused allocation the storage may be half updated: the next trial starts afresh.
+    void forget_storage() {
+        workspace.reset();
+        valid = false;
+    }
+
+private:
+    const Search& search;
+    ColoredGraph G;
+    bool valid = true; // G holds the edges that `whole` and `thr` say
+    bool whole = true; // G holds every edge of the network
+    float thr = 0.0f;  // otherwise G holds the edges up to this weight
+    std::unique_ptr<TrialWorkspace> workspace;
+};
+
+// The one-thread search: every trial on the calling thread, on the result's own set.
+void run_in_order(const Search& search, SearchMonitor& monitor, SearchResult& result, bool& preheating) {
+    TrialRunner runner(search);
+    Random15 rng;
+    Draws draws(search.n);
+    PathSet& paths = result.paths;
+    DriverState state = search.start_state();
+    for (;;) {
+        const Pass pass = search.pass_of(state);
+        preheating = pass.preheat;
+        for (std::uint16_t& d : draws)
+            d = std::uint16_t(rng.next());
+        monitor.show_status(pass.status());
+        if (monitor.stop_requested()) {
+            result.outcome = SearchOutcome::STOPPED;
+            return;
+        }
+        search.progress_line(pass, state, paths);
+        const std::size_t before_count = std::min<std::size_t>(search.max_paths, paths.entries.size());
+        const float before_worst = paths.worst_weight;
+        const bool ok = runner.run(pass, draws, paths, false, nullptr, nullptr);
+        ++(pass.preheat ? result.preheat_trials : result.final_trials);
+        ++result.trials_run;
+        const bool changed = std::min<std::size_t>(search.max_paths, paths.entries.size()) != before_count ||
+                             paths.worst_weight != before_worst;
+        const Next next = search.advance(state, pass, ok, changed);
+        result.final_colors = state.fc;
+        if (next != Next::GO_ON) {
+            std::fputs(next == Next::OUT_OF_MEMORY ? "error: out of memory\n"
+                                                   : "error: out of memory while preheating\n",
+                       stderr);
+            result.outcome = SearchOutcome::OUT_OF_MEMORY;
+            return;
+        }
+        if (!(state.t < pass.T))
+            return;
+    }
 }
 
+// One trial run by a worker thread: its pass, the colours and the path set it runs on, and what came
+// of it. The fields after `cancel` are the pool's, under its lock.
+struct Task {
+    std::uint64_t index; // the pass, from 0
+    Pass pass;
+    std::shared_ptr<const Draws> draws;
+    std::shared_ptr<const PathSet> base;
+    std::atomic<bool> cancel{false};
+
+    bool started = false, done = false;
+    bool ok = false;
+    bool refused = false; // an allocation failed
+    unsigned peak = 0;    // the pool use the trial measured
+    double seconds = 0;   // how long it ran
+    std::optional<PathSet> result;
+    OfferLog offers;
+};
+
+// Whether two thresholds are the same bit for bit. -0 and +0 (weights of probability 1 are -0) would
+// make the bound tests come out the same too, but counting them as one lets runs on older sets wait
+// for a replay of all their offers on this thread, where running them again at once beside the others
+// is faster (yeast-bootstrap: weight-0 paths, tens of thousands of offers per trial).
+bool same_threshold(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// What the trial of `task` gives on `committed` when that is not the set it ran on: its offers replayed
+// there, as long as every bound test of the trial would have come out the same with the thresholds
+// that the replay meets (then so would every offer). Null when that is not sure.
+std::shared_ptr<PathSet> replayed(const Task& task, const std::shared_ptr<PathSet>& committed) {
+    const OfferLog& log = task.offers;
+    const auto same = [&](std::size_t stretch, float threshold) {
+        if (log.ranges)
+            return log.same_tests(stretch, threshold);
+        const float seen = stretch == 0 ? task.base->worst_weight : log.thresholds[stretch - 1];
+        return same_threshold(threshold, seen);
+    };
+    if (!same(0, committed->worst_weight))
+        return nullptr;
+    if (log.weights.empty())
+        return committed;
+    auto set = std::make_shared<PathSet>(*committed);
+    std::vector<unsigned> path;
+    for (std::size_t i = 0, from = 0; i < log.weights.size(); from = log.ends[i++]) {
+        path.assign(log.vertices.begin() + std::ptrdiff_t(from), log.vertices.begin() + log.ends[i]);
+        set->add(path, log.weights[i]);
+        if (!same(i + 1, set->worst_weight))
+            return nullptr;
+    }
+    return set;
+}
+
+// The worker threads and the trials they run ahead of the driver. The driver plans the passes after
+// the one it waits for as if every trial ran to its end and changed nothing, which is what most
+// trials do once the result list has filled; a run whose pass or path set turns out otherwise is
+// thrown away and its pass runs again.
+class Speculation {
+public:
+    // `threads` trials at once: the calling thread runs trials as well. The other threads start when
+    // a plan first reaches beyond the current pass.
+    Speculation(const Search& search, unsigned threads)
+        : search(search), window(threads), own_runner(search) {}
+
+    ~Speculation() {
+        {
+            std::lock_guard lock(mutex);
+            shutdown = true;
+            for (const auto& task : tasks)
+                task->cancel = true;
+        }
+        work_cv.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+
+    unsigned runs() {
+        std::lock_guard lock(mutex);
+        return trials_run;
+    }
+
+    // Asks the monitor whether to stop while no worker starts a trial.
+    bool ask(SearchMonitor& monitor) {
+        {
+            std::lock_guard lock(mutex);
+            holding = true;
+        }
+        const bool stop = monitor.stop_requested();
+        {
+            std::lock_guard lock(mutex);
+            holding = false;
+            wake_workers();
+        }
+        return stop;
+    }
+
+    // Makes sure that trials run for pass `index` (in `state`) and for the passes after it, `ahead` in
+    // all but no more than there are threads, on the committed set `base`: planned runs that no longer
+    // fit are cancelled. The workers leave pass `index` itself to the calling thread, which is about
+    // to wait for it. `draws_of` gives the colours of a pass.
+    template <typename DrawsOf>
+    void plan(std::uint64_t index, unsigned ahead, unsigned fallbacks, DriverState state,
+              const std::shared_ptr<const PathSet>& base, DrawsOf&& draws_of) {
+        std::lock_guard lock(mutex);
+        if (ahead > 1 && !started)
+            start_workers();
+        // The passes as if every trial ran to its end and changed nothing, and, `fallbacks` of them,
+        // as if every trial from this one on ran out of memory: a final search that has just begun or
+        // has just dropped a colour often drops several in a row, and each such trial takes long.
+        fallbacks = std::min(fallbacks, window / 2);
+        const unsigned expected = std::min(ahead, window - fallbacks);
+        std::vector<std::pair<std::uint64_t, Pass>> passes;
+        DriverState s = state;
+        for (std::uint64_t m = index; m < index + expected; ++m) {
+            const Pass pass = search.pass_of(s);
+            passes.push_back({m, pass});
+            if (search.advance(s, pass, true, false) != Next::GO_ON || !(s.t < pass.T))
+                break;
+        }
+        s = state;
+        for (std::uint64_t m = index; m <= index + fallbacks; ++m) {
+            const Pass pass = search.pass_of(s);
+            if (m > index)
+                passes.push_back({m, pass});
+            if (search.advance(s, pass, false, false) != Next::GO_ON || !(s.t < pass.T))
+                break;
+        }
+        // The workers take them nearest first.
+        std::stable_sort(passes.begin(), passes.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        std::vector<std::shared_ptr<Task>> planned;
+        for (const auto& [m, pass] : passes) {
+            std::shared_ptr<Task> task;
+            for (const auto& t : tasks)
+                if (t->index == m && t->pass.same_trial(pass) && may_count(*t, *base))
+                    task = t;
+            if (!task) {
+                task = std::make_shared<Task>();
+                task->index = m;
+                task->pass = pass;
+                task->draws = draws_of(m);
+                task->base = base;
+            }
+            planned.push_back(std::move(task));
+        }
+        for (const auto& task : tasks)
+            if (std::find(planned.begin(), planned.end(), task) == planned.end())
+                task->cancel = true;
+        tasks.swap(planned);
+        current = index;
+        wake_workers();
+    }
+
+    // The pass of `taken` (which take gave) run again on `base`, on this thread: every trial after it
+    // waits for it.
+    std::shared_ptr<Task> run_again(const Task& taken, const std::shared_ptr<const PathSet>& base) {
+        auto task = std::make_shared<Task>();
+        task->index = taken.index;
+        task->pass = taken.pass;
+        task->draws = taken.draws;
+        task->base = base;
+        task->started = true;
+        execute(*task, own_runner, own_offers);
+        return task;
+    }
+
+    // The run of pass `index` (`pass`) that plan made, once it has ended; it leaves the plan. A run
+    // that no worker has started yet runs on this thread.
+    std::shared_ptr<Task> take(std::uint64_t index, const Pass& pass) {
+        std::unique_lock lock(mutex);
+        const auto at = std::find_if(tasks.begin(), tasks.end(), [&](const auto& task) {
+            return task->index == index && task->pass.same_trial(pass);
+        });
+        LOMBIX_ASSERT(at != tasks.end());
+        std::shared_ptr<Task> task = *at;
+        tasks.erase(at);
+        if (!task->started) {
+            task->started = true;
+            lock.unlock();
+            execute(*task, own_runner, own_offers);
+            return task;
+        }
+        done_cv.wait(lock, [&] { return task->done; });
+        return task;
+    }
+
+private:
+    // Called under the lock: the new threads wait for it before they look at the plan.
+    void start_workers() {
+        started = true;
+        for (unsigned i = 1; i < window; ++i) {
+            try {
+                workers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break; // the system gives no more threads: the ones started do the work
+            }
+        }
+    }
+
+    // Wakes as many idle workers as there are trials to start (one each, not all of them for every
+    // change: most searches' trials are short). Called under the lock.
+    void wake_workers() {
+        if (holding)
+            return;
+        unsigned waiting = 0;
+        for (const auto& task : tasks)
+            waiting += !task->started && !task->cancel && task->index != current;
+        for (unsigned i = 0; i < std::min(waiting, idle); ++i)
+            work_cv.notify_one();
+    }
+
+    // Whether a planned run may still count on `base`: one on that very set or on one with the same
+    // threshold (its offers will likely replay), and a finished one whose first bound tests come out
+    // the same with base's threshold. Any other is better run afresh at once, beside the others, than
+    // found invalid when its turn comes and run again then, while every later trial waits. Called
+    // under the lock.
+    static bool may_count(const Task& task, const PathSet& base) {
+        if (task.base.get() == &base || same_threshold(task.base->worst_weight, base.worst_weight))
+            return true;
+        return task.done && !task.refused && task.offers.ranges &&
+               task.offers.same_tests(0, base.worst_weight);
+    }
+
+    void work() {
+        TrialRunner runner(search);
+        OfferLog offers;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            std::shared_ptr<Task> task;
+            for (;;) {
+                if (shutdown)
+                    return;
+                if (!holding)
+                    for (const auto& planned : tasks) // in pass order: the driver waits for the first
+                        if (!planned->started && !planned->cancel && planned->index != current) {
+                            task = planned;
+                            break;
+                        }
+                if (task)
+                    break;
+                ++idle;
+                work_cv.wait(lock);
+                --idle;
+            }
+            task->started = true;
+            lock.unlock();
+            execute(*task, runner, offers);
+            lock.lock();
+        }
+    }
+
+    // Runs `task`, marked started, on `runner` and notes what came of it. Called without the lock.
+    void execute(Task& task, TrialRunner& runner, OfferLog& offers) {
+        const auto began = std::chrono::steady_clock::now();
+        bool ok = false, refused = false;
+        std::optional<PathSet> set;
+        offers.clear();
+        try {
+            set.emplace(*task.base);
+            ok = runner.run(task.pass, *task.draws, *set, true, &task.cancel, &offers);
+        } catch (const std::bad_alloc&) {
+            refused = true;
+            set.reset();
+            runner.forget_storage();
+        }
+        std::lock_guard lock(mutex);
+        task.offers = std::move(offers);
+        offers = OfferLog();
+        task.ok = ok;
+        task.refused = refused;
+        task.peak = runner.measured_peak();
+        task.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        task.result = std::move(set);
+        task.done = true;
+        ++trials_run;
+        done_cv.notify_all();
+    }
+
+    const Search& search;
+    const unsigned window;  // passes planned ahead, the current one included
+    TrialRunner own_runner; // the calling thread's
+    OfferLog own_offers;
+    std::mutex mutex;
+    std::condition_variable work_cv;          // a task to run, or the hold lifted, or the end
+    std::condition_variable done_cv;          // a task done
+    std::vector<std::shared_ptr<Task>> tasks; // planned, in pass order
+    bool holding = false;                     // the monitor is being asked whether to stop
+    unsigned idle = 0;                        // workers waiting for a trial
+    std::uint64_t current = 0;                // the pass the calling thread is at
+    bool shutdown = false;
+    bool started = false; // the workers
+    unsigned trials_run = 0;
+    std::vector<std::thread> workers; // last: they start working on the members above
+};
+
+// The trials of the search with `speculation`'s threads; the calling thread plans, talks to the monitor
+// and takes the trials in, into `committed`. False when a thread's allocation failed in a trial that
+// counted.
+bool take_trials_in(const Search& search, Speculation& speculation, unsigned threads, SearchMonitor& monitor,
+                    SearchResult& result, bool& preheating, std::shared_ptr<PathSet>& committed) {
+    Random15 rng;
+    std::deque<std::shared_ptr<const Draws>> draws; // of the passes from first_drawn on, in order
+    std::uint64_t first_drawn = 0;
+    const auto draws_of = [&](std::uint64_t index) {
+        while (first_drawn + draws.size() <= index) {
+            auto d = std::make_shared<Draws>(search.n);
+            for (std::uint16_t& x : *d)
+                x = std::uint16_t(rng.next());
+            draws.push_back(std::move(d));
+        }
+        return draws[index - first_drawn];
+    };
+    DriverState state = search.start_state();
+    // Passes planned ahead: as many as there are threads after a trial of 2 ms or more, none after one
+    // below 0.05 ms; in between twice as many as before when the trial went as planned (ran to its end
+    // and left the count and the threshold alone), half as many when it did not. Where short trials
+    // keep changing the result (pre-heating a small network, say), the threads then waste little on
+    // runs thrown away, and a search of tiny trials starts no thread at all.
+    unsigned ahead = 1;
+    bool last_ok = true; // the last trial ran to its end
+    for (std::uint64_t index = 0;; ++index) {
+        const Pass pass = search.pass_of(state);
+        preheating = pass.preheat;
+        // A trial of the final search may run out of memory; one that follows a start or a fallback
+        // often does, and then the next may as well.
+        unsigned fallbacks = 0;
+        if (!pass.preheat && search.P.color_fallback && pass.c > search.k && ahead > 1)
+            fallbacks = !last_ok || state.t == 0 ? pass.c - search.k : 1;
+        speculation.plan(index, ahead, fallbacks, state, committed, draws_of);
+        monitor.show_status(pass.status());
+        if (speculation.ask(monitor)) {
+            result.outcome = SearchOutcome::STOPPED;
+            return true;
+        }
+        search.progress_line(pass, state, *committed);
+        std::shared_ptr<Task> task = speculation.take(index, pass);
+        std::shared_ptr<PathSet> after; // the committed set after this pass's trial
+        if (task->refused)
+            return false;
+        if (task->base != committed)
+            after = replayed(*task, committed);
+        if (task->base != committed && !after) {
+            task = speculation.run_again(*task, committed);
+            if (task->refused)
+                return false;
+        }
+        if (!after)
+            after = task->result->revision() == committed->revision()
+                        ? committed
+                        : std::make_shared<PathSet>(std::move(*task->result));
+        ++(pass.preheat ? result.preheat_trials : result.final_trials);
+        raise_peak_mem_usage(task->peak);
+        const bool changed = search.changed(*committed, *after);
+        committed = std::move(after);
+        draws.pop_front();
+        ++first_drawn;
+        const Next next = search.advance(state, pass, task->ok, changed);
+        last_ok = task->ok;
+        result.final_colors = state.fc;
+        if (next != Next::GO_ON) {
+            std::fputs(next == Next::OUT_OF_MEMORY ? "error: out of memory\n"
+                                                   : "error: out of memory while preheating\n",
+                       stderr);
+            result.outcome = SearchOutcome::OUT_OF_MEMORY;
+            return true;
+        }
+        if (task->seconds >= 0.002)
+            ahead = threads; // runs thrown away cost little beside trials that take this long
+        else if (task->seconds < 0.00005)
+            ahead = 1; // handing such a trial to another thread costs more than it saves
+        else
+            ahead = task->ok && !changed ? std::min(2 * ahead, threads) : std::max(1u, ahead / 2);
+        if (!(state.t < pass.T))
+            return true;
+    }
+}
+
+// The search with `threads` worker threads. False when an allocation failed, in a worker's trial that
+// counted or on this thread; the paths found until then are in the result either way.
+bool run_ahead(const Search& search, SearchMonitor& monitor, SearchResult& result, bool& preheating,
+               unsigned threads) {
+    std::shared_ptr<PathSet> committed;
+    bool completed = true;
+    {
+        Speculation speculation(search, threads);
+        try {
+            committed = std::make_shared<PathSet>(std::move(result.paths));
+            completed = take_trials_in(search, speculation, threads, monitor, result, preheating, committed);
+        } catch (const std::bad_alloc&) {
+            completed = false;
+        }
+        result.trials_run = speculation.runs();
+    } // the workers have ended: nothing reads the committed set any more
+    if (committed)
+        result.paths = std::move(*committed);
+    return completed;
+}
+
+} // namespace
+
 SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_common, Bounds::Mode mode,
-                           unsigned depth, SearchMonitor& monitor, unsigned memory_limit) {
+                           unsigned depth, SearchMonitor& monitor, unsigned memory_limit, unsigned threads) {
     const unsigned n = P.graph.num_vertices();
     const unsigned k = P.path_length;
     LOMBIX_ASSERT(k >= 1 && k <= MAX_COLORS);
@@ -197,10 +749,22 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
     result.final_colors = P.color_fallback ? MAX_COLORS : P.num_colors;
     if (P.query.empty() && !can_find_paths(P))
         return result;
-    bool preheating = true;
+    if (threads == 0)
+        threads = default_search_threads(memory_limit);
+    bool preheating = true, refused = false;
     try {
-        run_search(P, max_paths, mode, depth, monitor, memory_limit, result, preheating);
+        Search search(P, max_paths, memory_limit);
+        monitor.show_status("Bounds computation");
+        result.paths.update_worst_weight();
+        search.build_bounds(mode, depth);
+        if (threads == 1)
+            run_in_order(search, monitor, result, preheating);
+        else
+            refused = !run_ahead(search, monitor, result, preheating, threads);
     } catch (const std::bad_alloc&) {
+        refused = true;
+    }
+    if (refused) {
         // The system refused memory before the pool limit was reached: the search ends as it would
         // at that limit without a fallback, with every path found until then.
         std::fputs(preheating ? "error: out of memory while preheating\n" : "error: out of memory\n", stderr);

@@ -7,6 +7,7 @@
 #include "pathset.h"
 #include "trial.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -40,21 +41,29 @@ struct Problem {
 // which must stay below the path set's mark of a skipped query position.
 inline constexpr unsigned MAX_SEARCH_VERTICES = 32766;
 
-// The largest combined memory-pool use that any trial has measured; never reset.
-extern unsigned peak_mem_usage;
+// The largest combined memory-pool use that any trial of a search has measured (a trial whose result
+// a search with several threads threw away does not count); never reset. Safe to read and raise from
+// several threads.
+extern std::atomic<unsigned> peak_mem_usage;
+
+// Raises peak_mem_usage to `measured` where that is larger.
+void raise_peak_mem_usage(unsigned measured);
 
 // Processor time in whole seconds.
 double timestamp();
 
 // What a search needs of the program it runs in: somewhere to show its progress and a way to be told to
-// end. The application's search thread implements it; the texts are those of status-bar field 1.
+// end. The application's search thread implements it; the texts are those of status-bar field 1. Both
+// are called only from the thread that called lightest_path, in trial order, however many threads the
+// search runs its trials on.
 class SearchMonitor {
 public:
     virtual ~SearchMonitor() = default;
     // Shows `text` ("Bounds computation", "Pre-heating - trial 3 / 10", "Final search - trial 1 / 15").
     virtual void show_status(const std::string& text) = 0;
     // True when the search is to end. Asked once per pass, before its trial; a running trial is never
-    // interrupted.
+    // interrupted. While it has not returned, no thread of the search starts a trial, so an
+    // implementation may block here to hold the search (Pause).
     virtual bool stop_requested() = 0;
 };
 
@@ -72,7 +81,15 @@ struct SearchResult {
     unsigned preheat_trials = 0; // trials run while pre-heating
     unsigned final_trials = 0;   // trials run in the final search, over every colour count
     unsigned final_colors = 0;   // colours of the final search when the search ended
+    // Trials the threads ran, speculative ones that were thrown away included: with one thread,
+    // preheat_trials + final_trials.
+    unsigned trials_run = 0;
 };
+
+// The threads a search uses by default: the machine's hardware threads, but no more than fit a
+// quarter of its physical memory when every thread's trial fills its pools up to memory_limit. At
+// least 1.
+unsigned default_search_threads(unsigned memory_limit = TRIAL_MEMORY_LIMIT);
 
 // The weight up to which pre-heating round r + 1 of R keeps the edges, from the ascending list of every
 // adjacency entry's weight: the entry at size x (r + 1) / R, rounded to the nearest index, or the last
@@ -107,13 +124,24 @@ float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned 
 // The monitor is shown "Bounds computation" and, before every trial, the phase and trial number; it is
 // asked whether to stop once per pass. memory_limit is the trial's limit (see dynprog_trial).
 //
+// `threads` trials run at once (0: default_search_threads(memory_limit)), and the result is the same
+// for every count, status texts included: the colourings are drawn in trial order, and the threads run
+// the coming trials ahead, each on a copy of the path set as it stood then. A trial's run counts only
+// when every trial before it has been taken in and the set it ran on is the set they left, or its
+// offers, replayed on that set, meet thresholds under which every bound test it made comes out the
+// same; otherwise it runs again. The monitor is called only from the calling thread, in trial order; while
+// stop_requested has not returned, the threads start no new trial (each may finish the one it is in),
+// so a monitor may hold the search there. With 1 the calling thread runs every trial itself.
+//
 // Preconditions: 1 <= P.path_length <= MAX_COLORS; both vertex sets hold one bit per vertex; without a
 // query at most SKIPPED_POSITION vertices, so that no id reads as a skipped position; without
 // P.color_fallback, 1 <= P.num_colors <= MAX_COLORS; with a query, P.path_length >= its number of
 // positions and the preconditions of query_trial.
 //
 // Cost: the bounds once, then one trial per pass plus O(n + m) to colour the working copy and, while
-// pre-heating, to rebuild its share of the edges.
+// pre-heating, to rebuild its share of the edges; with several threads, per trial run a copy of the
+// path set, and the runs thrown away (most of them while pre-heating, where trials change the set).
+// Memory: a working copy of the adjacency and up to memory_limit of trial storage per thread.
 SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_common, Bounds::Mode mode,
-                           unsigned depth, SearchMonitor& monitor,
-                           unsigned memory_limit = TRIAL_MEMORY_LIMIT);
+                           unsigned depth, SearchMonitor& monitor, unsigned memory_limit = TRIAL_MEMORY_LIMIT,
+                           unsigned threads = 0);

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -11,19 +12,23 @@ ChunkCache::~ChunkCache() {
 }
 
 void ChunkCache::new_slab() {
+    // Slabs start small and double up to SLAB_SIZE: a small search (and a search thread that runs few
+    // trials) should not clear megabytes of pages it never uses.
+    const std::size_t size = std::min(SLAB_SIZE, std::size_t(FIRST_SLAB_SIZE) << slabs.size());
     // Room first, so that a refused allocation leaves the cache as it was, and so that giving every
     // chunk back (also from a destructor, after a refusal) never needs memory.
-    const std::size_t per_slab = SLAB_SIZE / CHUNK_SIZE;
     slabs.reserve(slabs.size() + 1);
-    spare.reserve((slabs.size() + 1) * per_slab);
-    void* slab = std::aligned_alloc(SLAB_SIZE, SLAB_SIZE);
+    spare.reserve(chunks_owned + size / CHUNK_SIZE);
+    void* slab = std::aligned_alloc(size, size);
     if (!slab)
         throw std::bad_alloc();
     // A hint only: where the system declines, the slab works as well with small pages.
-    madvise(slab, SLAB_SIZE, MADV_HUGEPAGE);
+    if (size == SLAB_SIZE)
+        madvise(slab, SLAB_SIZE, MADV_HUGEPAGE);
     slabs.push_back(slab);
+    chunks_owned += size / CHUNK_SIZE;
     unsigned char* base = static_cast<unsigned char*>(slab);
-    for (std::size_t offset = SLAB_SIZE; offset > 0; offset -= CHUNK_SIZE)
+    for (std::size_t offset = size; offset > 0; offset -= CHUNK_SIZE)
         spare.push_back(base + offset - CHUNK_SIZE);
 }
 

@@ -17,14 +17,15 @@ using BlockHandle = std::uint32_t;
 inline constexpr unsigned CHUNK_BITS = 13; // log2 of CHUNK_SIZE
 static_assert((1u << CHUNK_BITS) == CHUNK_SIZE);
 
-// Where the pools get their chunks: carved from 2 MiB slabs that the cache owns, and kept for the next
-// pool when a pool gives them back. A trial's two generations share one cache, so a search asks the
-// system for memory only while it reaches a new high-water mark, and a generation's chunks lie close
+// Where the pools get their chunks: carved from slabs (64 KiB doubling up to 2 MiB) that the cache owns, and
+// kept for the next pool when a pool gives them back. A trial's two generations share one cache, so a search
+// asks the system for memory only while it reaches a new high-water mark, and a generation's chunks lie close
 // together (slabs are aligned for transparent huge pages, which spares the trie walks most TLB misses).
 // Not thread-safe; it must outlive every pool that uses it.
 class ChunkCache {
 public:
-    static constexpr std::size_t SLAB_SIZE = std::size_t(1) << 21;
+    static constexpr std::size_t SLAB_SIZE = std::size_t(1) << 21; // the largest slab
+    static constexpr std::size_t FIRST_SLAB_SIZE = 8 * CHUNK_SIZE; // each further slab twice the last
 
     ChunkCache() = default;
     ChunkCache(const ChunkCache&) = delete;
@@ -51,6 +52,7 @@ private:
 
     std::vector<unsigned char*> spare; // top of the stack is handed out next
     std::vector<void*> slabs;          // owned
+    std::size_t chunks_owned = 0;      // in all slabs
 };
 
 class Mempool {

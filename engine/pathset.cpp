@@ -45,7 +45,7 @@ static std::uint64_t shared_mask(const std::vector<unsigned>& offered, const Pat
 
 PathSet::PathSet(const PathSet& other)
     : max_paths(other.max_paths), max_common(other.max_common), entries(other.entries),
-      worst_weight(other.worst_weight) {
+      worst_weight(other.worst_weight), changes(other.changes) {
     for (Position it = entries.begin(); it != entries.end(); ++it)
         index_entry(it);
 }
@@ -159,6 +159,8 @@ void PathSet::add(const std::vector<unsigned>& path, float weight) {
     const auto inserted = entries.insert(std::move(node));
     if (inserted.inserted)
         index_entry(inserted.position);
+    if (inserted.inserted || !hits.empty())
+        ++changes;
     if (entries.size() > std::size_t(max_paths) + SPARE_ENTRIES) {
         const Position last = std::prev(entries.end());
         unindex_entry(last, {});

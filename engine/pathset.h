@@ -5,6 +5,7 @@
 #include "util.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <set>
 #include <unordered_map>
@@ -67,6 +68,10 @@ public:
     // nearer end, as update_worst_weight does.
     std::set<Entry>::const_iterator end() const;
 
+    // The number of times add has changed the entries; a copy carries its original's count on. Two
+    // sets with the same count, one copied from the other, hold the same entries.
+    std::uint64_t revision() const { return changes; }
+
 private:
     using Position = std::set<Entry>::const_iterator;
 
@@ -88,6 +93,7 @@ private:
         unsigned offered_index;
     };
     std::vector<Holding> rarest;
+    std::uint64_t changes = 0;
 };
 
 // Counts instead of storing: the output of a set intersection whose size alone is wanted.

@@ -84,6 +84,10 @@ bool query_trial(const ColoredGraph& G, std::vector<std::vector<float>> query, u
     const std::size_t cells = std::size_t(D + 1) * n;
     TrialWorkspace own;
     TrialWorkspace& ws = workspace ? *workspace : own;
+    if (ws.log) {
+        ws.log->clear();
+        ws.log->ranges = false; // its bound tests are not noted
+    }
     Mempool* pool = &ws.pools[0];
     Mempool* npool = &ws.pools[1];
     std::vector<PTree>* current = &ws.trees[0];
@@ -102,6 +106,8 @@ bool query_trial(const ColoredGraph& G, std::vector<std::vector<float>> query, u
             path.push_back(unsigned(std::int32_t(r->vertices[e])));
         path.push_back(last_entry);
         set.add(path, weight);
+        if (ws.log)
+            ws.log->note(path, weight, set.worst_weight);
     };
 
     for (unsigned i = 0; i < m; ++i) {

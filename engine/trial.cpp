@@ -220,17 +220,20 @@ std::vector<unsigned> recover_path(const ColoredGraph& G, const std::vector<bool
     return ws.path;
 }
 
-bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
-                   unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
-                   TrialWorkspace* workspace) {
-    LOMBIX_ASSERT(c >= 1 && c <= MAX_COLORS);
+// The trial itself; with LOGGED, every bound test and offer is noted in ws.log as well.
+template <bool LOGGED>
+static bool run_trial(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
+                      unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
+                      TrialWorkspace& ws) {
     const unsigned n = G.num_vertices();
-    LOMBIX_ASSERT(start.size() <= n);
-    LOMBIX_ASSERT(end.size() == n);
-    LOMBIX_ASSERT(k < 2 || B.lb.size() >= k - 1);
-
-    TrialWorkspace own;
-    TrialWorkspace& ws = workspace ? *workspace : own;
+    unsigned measured = 0; // the largest pool use this trial has measured
+    const auto report = [&](bool result) {
+        if (ws.keep_peak)
+            ws.measured_peak = measured;
+        else
+            raise_peak_mem_usage(measured);
+        return result;
+    };
     const unsigned bits = bits_needed(c);
     Mempool* pool = &ws.pools[0];
     Mempool* npool = &ws.pools[1];
@@ -260,6 +263,10 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
             const PTree& tree = (*trees)[u];
             if (tree.root == 0)
                 continue;
+            if (ws.cancel && ws.cancel->load(std::memory_order_relaxed)) {
+                within_limit = false;
+                break;
+            }
             if (index == 0)
                 forget_prefixes(ws);
             const unsigned color_u = G.color(u);
@@ -275,7 +282,11 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
                     tree, *pool, cb, stack, [&](unsigned S, unsigned char* rec) {
                         const float cand = w + load_weight(rec);
                         // The threshold is read afresh: finished paths lower it during the trial.
-                        if (!(double(cand) + bound < double(set.worst_weight)))
+                        const double tested = double(cand) + bound;
+                        const bool passes = tested < double(set.worst_weight);
+                        if constexpr (LOGGED)
+                            ws.log->tested(tested, passes);
+                        if (!passes)
                             return true;
                         if (index != 0) {
                             unsigned char* rec_new = target.find_or_insert(S | cb, *npool, payload_size);
@@ -289,10 +300,12 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
                             ws.path.assign(prefix, prefix + (k - 1));
                             ws.path.push_back(v);
                             set.add(ws.path, cand);
+                            if constexpr (LOGGED)
+                                ws.log->note(ws.path, cand, set.worst_weight);
                         }
                         const unsigned mem = pool_used + npool->bytes_used();
                         if (mem > memory_limit) {
-                            peak_mem_usage = std::max(peak_mem_usage, mem);
+                            measured = std::max(measured, mem);
                             return false;
                         }
                         return true;
@@ -304,15 +317,32 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
         if (!within_limit) {
             pool->clear();
             npool->clear();
-            return false;
+            return report(false);
         }
-        peak_mem_usage = std::max(peak_mem_usage, pool->bytes_used() + npool->bytes_used());
+        measured = std::max(measured, pool->bytes_used() + npool->bytes_used());
         pool->clear();
         std::swap(pool, npool);
         std::swap(trees, ntrees);
     }
     pool->clear();
-    return true;
+    return report(true);
+}
+
+bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
+                   unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
+                   TrialWorkspace* workspace) {
+    LOMBIX_ASSERT(c >= 1 && c <= MAX_COLORS);
+    const unsigned n = G.num_vertices();
+    LOMBIX_ASSERT(start.size() <= n);
+    LOMBIX_ASSERT(end.size() == n);
+    LOMBIX_ASSERT(k < 2 || B.lb.size() >= k - 1);
+    TrialWorkspace own;
+    TrialWorkspace& ws = workspace ? *workspace : own;
+    if (ws.log) {
+        ws.log->clear();
+        return run_trial<true>(G, start, end, k, c, set, B, memory_limit, ws);
+    }
+    return run_trial<false>(G, start, end, k, c, set, B, memory_limit, ws);
 }
 
 unsigned trials_for_prob(unsigned k, unsigned c, double p) {

@@ -8,6 +8,9 @@
 #include "pathset.h"
 #include "ptree.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <vector>
 
 // The most that the two live generations of a trial may use together, in bytes (64 MiB).
@@ -15,6 +18,51 @@ inline constexpr unsigned TRIAL_MEMORY_LIMIT = 0x4000000;
 
 // Colours a colour-set key can hold.
 inline constexpr unsigned MAX_COLORS = 31;
+
+// The paths a trial offered to its set, in order, each with the set's threshold right after the offer,
+// and what the trial's bound tests saw between two offers: the largest sum that passed and the
+// smallest that failed. A trial reads nothing of its set but the threshold, so on another set whose
+// threshold lies, between every two offers, above every sum that passed and at or below every sum that
+// failed, the trial would have made the same offers: replaying them there gives what the trial would
+// have given on that set.
+struct OfferLog {
+    std::vector<unsigned> vertices; // every offered path, one after another
+    std::vector<unsigned> ends;     // where each path ends in `vertices`
+    std::vector<float> weights;
+    std::vector<float> thresholds;
+    // Per stretch before, between and after the offers (one more than the offers). Without `ranges`
+    // (a trial that does not note its tests) only the thresholds are known.
+    bool ranges = true;
+    std::vector<double> passed_max; // -infinity: none passed
+    std::vector<double> failed_min; // +infinity: none failed (a NaN sum fails whatever the threshold)
+
+    void clear() {
+        vertices.clear();
+        ends.clear();
+        weights.clear();
+        thresholds.clear();
+        passed_max.assign(1, -HUGE_VAL);
+        failed_min.assign(1, HUGE_VAL);
+    }
+    void tested(double sum, bool passed) {
+        if (passed)
+            passed_max.back() = std::max(passed_max.back(), sum);
+        else if (sum < failed_min.back())
+            failed_min.back() = sum;
+    }
+    void note(const std::vector<unsigned>& path, float weight, float threshold) {
+        vertices.insert(vertices.end(), path.begin(), path.end());
+        ends.push_back(unsigned(vertices.size()));
+        weights.push_back(weight);
+        thresholds.push_back(threshold);
+        passed_max.push_back(-HUGE_VAL);
+        failed_min.push_back(HUGE_VAL);
+    }
+    // Whether the bound tests of stretch i come out the same with `threshold`.
+    bool same_tests(std::size_t i, float threshold) const {
+        return passed_max[i] < double(threshold) && !(failed_min[i] < double(threshold));
+    }
+};
 
 // Storage of the trials, kept from one trial to the next so that a search stops asking the heap for
 // memory once it has reached its high-water mark: the chunks of both generations, the tries, and the
@@ -34,6 +82,14 @@ struct TrialWorkspace {
     std::vector<unsigned> memo_at;               // the prefix's offset in memo_prefixes, or none
     std::vector<unsigned> memo_used;             // the slots in use
     std::vector<unsigned> memo_prefixes;
+
+    // Set by the search for a trial whose result it may throw away: the trial then leaves its measured
+    // pool use in measured_peak instead of raising peak_mem_usage, and gives up (returning false) soon
+    // after *cancel becomes true.
+    bool keep_peak = false;
+    unsigned measured_peak = 0;
+    const std::atomic<bool>* cancel = nullptr;
+    OfferLog* log = nullptr; // when set, every offer is noted there
 };
 
 // One trial over the colouring of G (colours 0 .. c - 1, 1 <= c <= MAX_COLORS): offers to `set` every
@@ -43,10 +99,10 @@ struct TrialWorkspace {
 // fixed order: vertex u ascending, u's entries in stored order, u's records in trie order.
 //
 // Returns true when the trial ran to its end, false when the two generations of records together grew
-// beyond `memory_limit` bytes after an accepted candidate; the paths offered until then stay in the set.
-// Raises peak_mem_usage. `start` holds at most n bits, `end` exactly n; B was built for path length k.
-// `workspace`, when given, lends its storage (and keeps it for the next trial); otherwise the trial
-// allocates its own.
+// beyond `memory_limit` bytes after an accepted candidate (or the workspace's cancel flag was set); the
+// paths offered until then stay in the set. Raises peak_mem_usage (see TrialWorkspace::keep_peak). `start`
+// holds at most n bits, `end` exactly n; B was built for path length k. `workspace`, when given, lends its
+// storage (and keeps it for the next trial); otherwise the trial allocates its own.
 //
 // Cost: for every level (k - 1 of them) and every entry (u, v), a walk over u's records that skips
 // those already holding v's colour; each record that passes the bound costs one trie insertion, or one
