@@ -76,7 +76,9 @@ void read_vertex_file(const std::string& path, wxListBox* list) {
     wxString question = "The current loaded network does not contain the following node(s):\n\n";
     std::string line;
     unsigned counter = 0;
-    while (std::getline(in, line)) {
+    // Lines end at LF, CR LF or a lone CR; a leading UTF-8 byte order mark is no part of the first name.
+    LineReader lines(in);
+    while (lines.next(line)) {
         ++counter;
         const std::size_t hash = line.find('#');
         if (hash != std::string::npos)

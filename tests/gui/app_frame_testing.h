@@ -18,6 +18,18 @@
 
 inline std::string Utf8(const wxString& s) { return s.utf8_string(); }
 
+// A network file's text: a chain v0 - v1 - ... - v(n-1) with probabilities falling from 0.95, and one side
+// vertex s_i on each chain vertex, so that a neighbourhood is more than the path.
+inline std::string ChainNetwork(unsigned n) {
+    std::string text;
+    for (unsigned i = 0; i + 1 < n; ++i)
+        text += "v" + std::to_string(i) + " v" + std::to_string(i + 1) + " " +
+                std::to_string(0.95 - 0.01 * i) + "\n";
+    for (unsigned i = 0; i < n; ++i)
+        text += "v" + std::to_string(i) + " s" + std::to_string(i) + " 0.5\n";
+    return text;
+}
+
 // What a message box showed. The toolkit adds wxOK to a style that has no button of its own, so a box
 // made with wxICON_EXCLAMATION alone reports wxICON_EXCLAMATION | wxOK.
 struct ShownMessage {

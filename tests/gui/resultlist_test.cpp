@@ -30,18 +30,6 @@ Texts PageTitles(wxNotebook* notebook) {
     return titles;
 }
 
-// A chain v0 - v1 - ... - v(n-1) with probabilities falling from 0.95, and one side vertex s_i on each
-// chain vertex, so that a neighbourhood is more than the path.
-std::string ChainNetwork(unsigned n) {
-    std::string text;
-    for (unsigned i = 0; i + 1 < n; ++i)
-        text += "v" + std::to_string(i) + " v" + std::to_string(i + 1) + " " +
-                std::to_string(0.95 - 0.01 * i) + "\n";
-    for (unsigned i = 0; i < n; ++i)
-        text += "v" + std::to_string(i) + " s" + std::to_string(i) + " 0.5\n";
-    return text;
-}
-
 // The sub-paths of `k` chain vertices starting at v0, v1, ..., up to `count` of them, as a search with
 // capacity `capacity` would keep them.
 PathSet ChainPaths(const Graph& network, unsigned k, unsigned count, unsigned capacity) {

@@ -30,17 +30,6 @@ constexpr int LONG_WAIT_MS = 120000;
 
 using Texts = std::vector<std::string>;
 
-// A chain v0 - ... - v(n-1) with one side vertex on each chain vertex.
-std::string ChainNetwork(unsigned n) {
-    std::string text;
-    for (unsigned i = 0; i + 1 < n; ++i)
-        text += "v" + std::to_string(i) + " v" + std::to_string(i + 1) + " " +
-                std::to_string(0.95 - 0.01 * i) + "\n";
-    for (unsigned i = 0; i < n; ++i)
-        text += "v" + std::to_string(i) + " s" + std::to_string(i) + " 0.5\n";
-    return text;
-}
-
 class SearchTest : public AppFrameTest {
 protected:
     void SetUp() override {
