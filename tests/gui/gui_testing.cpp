@@ -39,6 +39,13 @@ int ExpectFileChoice::OnInvoked(wxFileDialog* dialog) const {
     return wxID_OK;
 }
 
+int ExpectSaveChoice::OnInvoked(wxFileDialog* dialog) const {
+    const int result = ExpectFileChoice::OnInvoked(dialog);
+    dialog->SetFilterIndex(filter_);
+    PumpEvents(100);
+    return result;
+}
+
 void PumpEvents(int ms) {
     PumpUntil([] { return false; }, ms);
 }

@@ -46,6 +46,19 @@ private:
     wxString path_;
 };
 
+// A save dialog answered like ExpectFileChoice, then with the filter `filter` chosen. In this order: the
+// toolkit's dialog picks the filter that matches the extension of a path it is given.
+class ExpectSaveChoice : public ExpectFileChoice {
+public:
+    ExpectSaveChoice(const wxString& path, int filter) : ExpectFileChoice(path), filter_(filter) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override;
+
+private:
+    int filter_;
+};
+
 // Handles pending events until `done` holds or `timeout_ms` has passed; returns `done()`. The display
 // answers size and paint requests asynchronously, so a test waits for their effect, not for a time.
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 3000);

@@ -35,24 +35,6 @@ const char* const FIVE = "A B 0.9\n"
                          "A C 0.5\n"
                          "D E 0.6\n";
 
-// Answers a file dialog like ExpectFileChoice, then chooses the filter `filter`. In this order: the
-// toolkit's dialog picks the filter that matches the extension of a path it is given.
-class ExpectSaveChoice : public ExpectFileChoice {
-public:
-    ExpectSaveChoice(const wxString& path, int filter) : ExpectFileChoice(path), filter_(filter) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override {
-        const int result = ExpectFileChoice::OnInvoked(dialog);
-        dialog->SetFilterIndex(filter_);
-        PumpEvents(100);
-        return result;
-    }
-
-private:
-    int filter_;
-};
-
 // Cancel in a file dialog.
 wxExpectModal<wxFileDialog> Cancel() { return wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL); }
 

@@ -32,24 +32,6 @@
 
 namespace {
 
-// Answers a file dialog like ExpectFileChoice, then chooses the filter `filter`: the toolkit's dialog
-// picks the filter that matches the extension of the path it is given, so the filter comes second.
-class ExpectSaveChoice : public ExpectFileChoice {
-public:
-    ExpectSaveChoice(const wxString& path, int filter) : ExpectFileChoice(path), filter_(filter) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override {
-        const int result = ExpectFileChoice::OnInvoked(dialog);
-        dialog->SetFilterIndex(filter_);
-        PumpEvents(100);
-        return result;
-    }
-
-private:
-    int filter_;
-};
-
 // Answers the options dialog: sets the line width and the font size, then clicks OK.
 class ExpectOptions : public wxExpectModalBase<optionFrm, ExpectOptions> {
 public:
