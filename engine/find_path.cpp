@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -248,7 +250,8 @@ public:
 
     // The trial of `pass` with the colours `draws` on `set`: true when it ran to its end.
     bool run(const Pass& pass, const Draws& draws, PathSet& set, bool keep_peak,
-             const std::atomic<bool>* cancel, OfferLog* log) {
+             const std::atomic<bool>* cancel, OfferLog* log, TrialCrew* crew = nullptr,
+             unsigned split_parts = 0) {
         if (!pass.whole) {
             // The trials of one round share their subgraph.
             if (!valid || whole ||
@@ -271,6 +274,8 @@ public:
         workspace->keep_peak = keep_peak;
         workspace->cancel = cancel;
         workspace->log = log;
+        workspace->crew = crew;
+        workspace->split_parts = split_parts;
         const Problem& P = search.P;
         return P.query.empty() ? dynprog_trial(G, P.start_vertices, P.end_vertices, search.k, pass.c, set,
                                                *search.B, search.memory_limit, workspace.get())
@@ -345,9 +350,10 @@ struct Task {
 
     bool started = false, done = false;
     bool ok = false;
-    bool refused = false; // an allocation failed
-    unsigned peak = 0;    // the pool use the trial measured
-    double seconds = 0;   // how long it ran
+    bool refused = false;                        // an allocation failed
+    unsigned peak = 0;                           // the pool use the trial measured
+    double seconds = 0;                          // how long it ran
+    std::chrono::steady_clock::time_point began; // when a worker started it
     std::optional<PathSet> result;
     OfferLog offers;
 };
@@ -390,12 +396,47 @@ std::shared_ptr<PathSet> replayed(const Task& task, const std::shared_ptr<PathSe
 // the one it waits for as if every trial ran to its end and changed nothing, which is what most
 // trials do once the result list has filled; a run whose pass or path set turns out otherwise is
 // thrown away and its pass runs again.
-class Speculation {
+class Speculation : public TrialCrew {
 public:
     // `threads` trials at once: the calling thread runs trials as well. The other threads start when
-    // a plan first reaches beyond the current pass.
+    // a plan first reaches beyond the current pass, or when a trial is first split.
     Speculation(const Search& search, unsigned threads)
         : search(search), window(threads), own_runner(search) {}
+
+    // Whether the trials that the calling thread runs itself (every later trial waits for them) split
+    // their levels among all threads: the workers join in between two vertices of their own trials.
+    bool split_own = false;
+
+    void run_parts(unsigned count, const std::function<void(unsigned)>& part) override {
+        auto job = std::make_shared<PartJob>(count, part);
+        {
+            std::lock_guard lock(mutex);
+            if (!started)
+                start_workers();
+            parts_job = job;
+            help_asked.store(true, std::memory_order_relaxed);
+        }
+        work_cv.notify_all();
+        job->run_parts();
+        {
+            std::lock_guard lock(mutex);
+            parts_job.reset();
+            help_asked.store(false, std::memory_order_relaxed);
+        }
+        job->wait();
+        if (job->error)
+            std::rethrow_exception(job->error);
+    }
+
+    void lend_a_hand() override {
+        std::shared_ptr<PartJob> job;
+        {
+            std::lock_guard lock(mutex);
+            job = parts_job;
+        }
+        if (job)
+            job->run_parts();
+    }
 
     ~Speculation() {
         {
@@ -496,13 +537,16 @@ public:
         task->draws = taken.draws;
         task->base = base;
         task->started = true;
-        execute(*task, own_runner, own_offers);
+        execute(*task, own_runner, own_offers, true);
         return task;
     }
 
     // The run of pass `index` (`pass`) that plan made, once it has ended; it leaves the plan. A run
-    // that no worker has started yet runs on this thread.
-    std::shared_ptr<Task> take(std::uint64_t index, const Pass& pass) {
+    // that no worker has started yet runs on this thread. With split_own, so does one that a worker
+    // runs unsplit when it ran on another set than `base` (it may not count) or has not run for half of
+    // `expected` seconds yet: the worker's run is cancelled, and the pass runs afresh on `base`.
+    std::shared_ptr<Task> take(std::uint64_t index, const Pass& pass,
+                               const std::shared_ptr<const PathSet>& base, double expected) {
         std::unique_lock lock(mutex);
         const auto at = std::find_if(tasks.begin(), tasks.end(), [&](const auto& task) {
             return task->index == index && task->pass.same_trial(pass);
@@ -513,14 +557,58 @@ public:
         if (!task->started) {
             task->started = true;
             lock.unlock();
-            execute(*task, own_runner, own_offers);
+            execute(*task, own_runner, own_offers, true);
             return task;
+        }
+        if (split_own && !task->done &&
+            (task->base != base ||
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - task->began).count() <
+                 expected / 2)) {
+            task->cancel = true;
+            lock.unlock();
+            return run_again(*task, base);
         }
         done_cv.wait(lock, [&] { return task->done; });
         return task;
     }
 
 private:
+    // The parts of one split level, taken in turn by the threads that join in.
+    struct PartJob {
+        PartJob(unsigned count, const std::function<void(unsigned)>& part) : count(count), part(part) {}
+
+        // Runs parts until none is left to start.
+        void run_parts() {
+            for (;;) {
+                const unsigned i = next.fetch_add(1);
+                if (i >= count)
+                    return;
+                try {
+                    part(i);
+                } catch (...) {
+                    std::lock_guard lock(mutex);
+                    if (!error)
+                        error = std::current_exception();
+                }
+                std::lock_guard lock(mutex);
+                if (++done == count)
+                    all_done.notify_all();
+            }
+        }
+        void wait() {
+            std::unique_lock lock(mutex);
+            all_done.wait(lock, [&] { return done == count; });
+        }
+
+        const unsigned count;
+        const std::function<void(unsigned)>& part; // lives until wait() has returned
+        std::atomic<unsigned> next{0};
+        std::mutex mutex;
+        std::condition_variable all_done;
+        unsigned done = 0;
+        std::exception_ptr error;
+    };
+
     // Called under the lock: the new threads wait for it before they look at the plan.
     void start_workers() {
         started = true;
@@ -566,6 +654,12 @@ private:
             for (;;) {
                 if (shutdown)
                     return;
+                if (parts_job) {
+                    lock.unlock();
+                    lend_a_hand();
+                    lock.lock();
+                    continue;
+                }
                 if (!holding)
                     for (const auto& planned : tasks) // in pass order: the driver waits for the first
                         if (!planned->started && !planned->cancel && planned->index != current) {
@@ -579,6 +673,7 @@ private:
                 --idle;
             }
             task->started = true;
+            task->began = std::chrono::steady_clock::now();
             lock.unlock();
             execute(*task, runner, offers);
             lock.lock();
@@ -586,14 +681,16 @@ private:
     }
 
     // Runs `task`, marked started, on `runner` and notes what came of it. Called without the lock.
-    void execute(Task& task, TrialRunner& runner, OfferLog& offers) {
+    void execute(Task& task, TrialRunner& runner, OfferLog& offers, bool own = false) {
         const auto began = std::chrono::steady_clock::now();
         bool ok = false, refused = false;
         std::optional<PathSet> set;
         offers.clear();
         try {
             set.emplace(*task.base);
-            ok = runner.run(task.pass, *task.draws, *set, true, &task.cancel, &offers);
+            const bool split = own && split_own;
+            ok = runner.run(task.pass, *task.draws, *set, true, &task.cancel, &offers, this,
+                            split ? 2 * window : 0);
         } catch (const std::bad_alloc&) {
             refused = true;
             set.reset();
@@ -626,14 +723,16 @@ private:
     bool shutdown = false;
     bool started = false; // the workers
     unsigned trials_run = 0;
-    std::vector<std::thread> workers; // last: they start working on the members above
+    std::shared_ptr<PartJob> parts_job; // the split level under way
+    std::vector<std::thread> workers;   // last: they start working on the members above
 };
 
 // The trials of the search with `speculation`'s threads; the calling thread plans, talks to the monitor
 // and takes the trials in, into `committed`. False when a thread's allocation failed in a trial that
 // counted.
-bool take_trials_in(const Search& search, Speculation& speculation, unsigned threads, SearchMonitor& monitor,
-                    SearchResult& result, bool& preheating, std::shared_ptr<PathSet>& committed) {
+bool take_trials_in(const Search& search, Speculation& speculation, unsigned threads, double split_from,
+                    SearchMonitor& monitor, SearchResult& result, bool& preheating,
+                    std::shared_ptr<PathSet>& committed) {
     Random15 rng;
     std::deque<std::shared_ptr<const Draws>> draws; // of the passes from first_drawn on, in order
     std::uint64_t first_drawn = 0;
@@ -653,7 +752,8 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
     // keep changing the result (pre-heating a small network, say), the threads then waste little on
     // runs thrown away, and a search of tiny trials starts no thread at all.
     unsigned ahead = 1;
-    bool last_ok = true; // the last trial ran to its end
+    bool last_ok = true;     // the last trial ran to its end
+    double last_seconds = 0; // how long it ran
     for (std::uint64_t index = 0;; ++index) {
         const Pass pass = search.pass_of(state);
         preheating = pass.preheat;
@@ -669,7 +769,8 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
             return true;
         }
         search.progress_line(pass, state, *committed);
-        std::shared_ptr<Task> task = speculation.take(index, pass);
+        speculation.split_own = last_seconds >= split_from;
+        std::shared_ptr<Task> task = speculation.take(index, pass, committed, last_seconds);
         std::shared_ptr<PathSet> after; // the committed set after this pass's trial
         if (task->refused)
             return false;
@@ -692,6 +793,7 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         ++first_drawn;
         const Next next = search.advance(state, pass, task->ok, changed);
         last_ok = task->ok;
+        last_seconds = task->seconds;
         result.final_colors = state.fc;
         if (next != Next::GO_ON) {
             std::fputs(next == Next::OUT_OF_MEMORY ? "error: out of memory\n"
@@ -700,7 +802,7 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
             result.outcome = SearchOutcome::OUT_OF_MEMORY;
             return true;
         }
-        if (task->seconds >= 0.002)
+        if (task->seconds >= 0.002 && task->seconds < split_from)
             ahead = threads; // runs thrown away cost little beside trials that take this long
         else if (task->seconds < 0.00005)
             ahead = 1; // handing such a trial to another thread costs more than it saves
@@ -714,14 +816,15 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
 // The search with `threads` worker threads. False when an allocation failed, in a worker's trial that
 // counted or on this thread; the paths found until then are in the result either way.
 bool run_ahead(const Search& search, SearchMonitor& monitor, SearchResult& result, bool& preheating,
-               unsigned threads) {
+               unsigned threads, double split_from) {
     std::shared_ptr<PathSet> committed;
     bool completed = true;
     {
         Speculation speculation(search, threads);
         try {
             committed = std::make_shared<PathSet>(std::move(result.paths));
-            completed = take_trials_in(search, speculation, threads, monitor, result, preheating, committed);
+            completed = take_trials_in(search, speculation, threads, split_from, monitor, result, preheating,
+                                       committed);
         } catch (const std::bad_alloc&) {
             completed = false;
         }
@@ -735,7 +838,8 @@ bool run_ahead(const Search& search, SearchMonitor& monitor, SearchResult& resul
 } // namespace
 
 SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_common, Bounds::Mode mode,
-                           unsigned depth, SearchMonitor& monitor, unsigned memory_limit, unsigned threads) {
+                           unsigned depth, SearchMonitor& monitor, unsigned memory_limit, unsigned threads,
+                           double split_from) {
     const unsigned n = P.graph.num_vertices();
     const unsigned k = P.path_length;
     LOMBIX_ASSERT(k >= 1 && k <= MAX_COLORS);
@@ -760,7 +864,7 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
         if (threads == 1)
             run_in_order(search, monitor, result, preheating);
         else
-            refused = !run_ahead(search, monitor, result, preheating, threads);
+            refused = !run_ahead(search, monitor, result, preheating, threads, split_from);
     } catch (const std::bad_alloc&) {
         refused = true;
     }

@@ -96,6 +96,12 @@ unsigned default_search_threads(unsigned memory_limit = TRIAL_MEMORY_LIMIT);
 // one where that lies beyond the end. Constant time; `weights` must not be empty.
 float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned R);
 
+// With several threads, a trial that the calling thread runs itself while every later one waits for it
+// (its pass was not run ahead, or its run ahead did not count) splits its levels among all the threads
+// when the trial before it took at least this many seconds; shorter trials would spend more on
+// handing the parts round than they save.
+inline constexpr double SPLIT_TRIALS_FROM = 0.005;
+
 // Runs one search: the lightest simple paths of exactly P.path_length vertices from a start vertex to
 // an end vertex of P.graph, by colour-coding trials on random colourings, into a path set of capacity
 // max_paths (>= 1) whose paths share at most max_common vertices.
@@ -131,7 +137,10 @@ float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned 
 // offers, replayed on that set, meet thresholds under which every bound test it made comes out the
 // same; otherwise it runs again. The monitor is called only from the calling thread, in trial order; while
 // stop_requested has not returned, the threads start no new trial (each may finish the one it is in),
-// so a monitor may hold the search there. With 1 the calling thread runs every trial itself.
+// so a monitor may hold the search there. With 1 the calling thread runs every trial itself. A trial
+// the calling thread runs itself splits every level but its last among the threads (see
+// TrialWorkspace::crew) when the trial before it took split_from seconds or more; the threads join in
+// between two vertices of the trials they run ahead.
 //
 // Preconditions: 1 <= P.path_length <= MAX_COLORS; both vertex sets hold one bit per vertex; without a
 // query at most SKIPPED_POSITION vertices, so that no id reads as a skipped position; without
@@ -144,4 +153,4 @@ float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned 
 // Memory: a working copy of the adjacency and up to memory_limit of trial storage per thread.
 SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_common, Bounds::Mode mode,
                            unsigned depth, SearchMonitor& monitor, unsigned memory_limit = TRIAL_MEMORY_LIMIT,
-                           unsigned threads = 0);
+                           unsigned threads = 0, double split_from = SPLIT_TRIALS_FROM);

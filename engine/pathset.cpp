@@ -89,6 +89,16 @@ void PathSet::add(const std::vector<unsigned>& path, float weight) {
     std::sort(offered.begin(), offered.end());
     offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
 
+    // Offers come in runs that differ in a vertex or two (the prefixes of one vertex's records), so the
+    // entry that refused the last one often refuses this one too: any similar entry at most as heavy
+    // refuses a path, whichever is found first.
+    if (refuser && offered.size() <= 64 && offered.size() > max_common) {
+        unsigned count;
+        shared_mask(offered, **refuser, count);
+        if (count > max_common && weight >= (*refuser)->weight)
+            return;
+    }
+
     // The entries that share more than max_common of the path's d vertices. Each of them holds one of
     // any d - max_common of those vertices, so the holder lists of the d - max_common rarest ones name
     // every candidate: a vertex that nearly every kept path runs through is never walked. The first
@@ -113,8 +123,10 @@ void PathSet::add(const std::vector<unsigned>& path, float weight) {
                         const std::uint64_t shared = shared_mask(offered, *x, count);
                         if ((shared & walked) || count <= max_common)
                             continue;
-                        if (weight >= x->weight)
+                        if (weight >= x->weight) {
+                            refuser = x;
                             return;
+                        }
                         hits.push_back(x);
                     }
                 walked |= std::uint64_t(1) << rarest[i].offered_index;
@@ -152,6 +164,7 @@ void PathSet::add(const std::vector<unsigned>& path, float weight) {
             holding.reserve(2 * holding.size() + 4);
     }
 
+    refuser.reset(); // it may be among the entries that go
     for (Position x : hits) {
         unindex_entry(x, offered);
         entries.erase(x);

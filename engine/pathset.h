@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -93,6 +94,7 @@ private:
         unsigned offered_index;
     };
     std::vector<Holding> rarest;
+    std::optional<Position> refuser; // the entry that refused the last offer; none after a change
     std::uint64_t changes = 0;
 };
 

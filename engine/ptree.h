@@ -22,6 +22,14 @@ struct PTree {
     // The payload of the leaf with this key, created (weight FLT_MAX) when absent. An existing leaf's
     // payload is returned untouched. O(depth of the trie). Inline: the trials call it per candidate.
     unsigned char* find_or_insert(unsigned key, Mempool& pool, unsigned payload_size) {
+        unsigned made;
+        return find_or_insert(key, pool, payload_size, made);
+    }
+
+    // The same, telling in `made` what it allocated: 0 nothing (the leaf was there), 1 a leaf, 2 a leaf
+    // and then an inner node.
+    unsigned char* find_or_insert(unsigned key, Mempool& pool, unsigned payload_size, unsigned& made) {
+        made = 0;
         // Descend, remembering the link through which the current node was reached. Links point into
         // the root field or into chunks, which never move while the pool grows.
         BlockHandle* link = &root;
@@ -38,6 +46,7 @@ struct PTree {
             if (is_leaf(node[0]) && value(node[0]) == key)
                 return payload(node);
         }
+        made = *link == 0 ? 1 : 2;
         return insert_at(link, key, pool, payload_size);
     }
 

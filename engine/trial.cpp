@@ -213,6 +213,19 @@ static const unsigned* recovered_prefix(const ColoredGraph& G, const std::vector
     return ws.memo_at[slot] == NO_VERTEX ? nullptr : ws.memo_prefixes.data() + ws.memo_at[slot];
 }
 
+// The prefix that `rs` recovered ahead for `record`, if it did (null when no start vertex was reached);
+// `known` says whether it did.
+static const unsigned* known_prefix(const TrialWorkspace& rs, const unsigned char* record, bool& known) {
+    known = false;
+    if (rs.memo_keys.empty())
+        return nullptr;
+    const std::size_t slot = memo_slot(rs, record);
+    if (rs.memo_keys[slot] != record)
+        return nullptr;
+    known = true;
+    return rs.memo_at[slot] == NO_VERTEX ? nullptr : rs.memo_prefixes.data() + rs.memo_at[slot];
+}
+
 std::vector<unsigned> recover_path(const ColoredGraph& G, const std::vector<bool>& start, unsigned u,
                                    const unsigned char* q, unsigned bits, unsigned len) {
     TrialWorkspace ws;
@@ -220,21 +233,153 @@ std::vector<unsigned> recover_path(const ColoredGraph& G, const std::vector<bool
     return ws.path;
 }
 
-// The trial itself; with LOGGED, every bound test and offer is noted in ws.log as well.
-template <bool LOGGED>
-static bool run_trial(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
-                      unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
-                      TrialWorkspace& ws) {
+// What the levels of one trial read.
+struct TrialInput {
+    const ColoredGraph& G;
+    const std::vector<bool>& start;
+    const std::vector<bool>& end;
+    unsigned k, bits, memory_limit;
+    PathSet& set;
+    const Bounds& B;
+    TrialWorkspace& ws;
+    // Of a split trial: the parts whose recovery holds the prefixes recovered ahead (of vertex u in
+    // part u mod split_parts).
+    bool recovered_ahead = false;
+
+    // Between two vertices: false when the trial is to give up; joins in a split trial's parts when
+    // the crew asks for help (a trial that splits its own levels is never asked while it runs them).
+    bool go_on() const {
+        if (ws.cancel && ws.cancel->load(std::memory_order_relaxed))
+            return false;
+        if (ws.crew && ws.crew->asked())
+            ws.crew->lend_a_hand();
+        return true;
+    }
+};
+
+// Level i (vertex i + 1 of k - 1 added, not the last) unsplit: the records of `trees` (each in the pool
+// that pool_of gives for its vertex) extended along every entry into `ntrees` in `npool`. False when
+// the trial was cancelled, or when the pools grew beyond the memory limit after an accepted candidate
+// (with `pool_used` the bytes of the generation read); `measured` then holds that use.
+template <bool LOGGED, typename PoolOf>
+static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& trees, PoolOf&& pool_of,
+                   unsigned pool_used, std::vector<PTree>& ntrees, Mempool& npool, unsigned& measured) {
+    const ColoredGraph& G = in.G;
+    const unsigned index = in.k - i - 2; // vertices still to follow the one added at this level
+    const unsigned copy_bytes = sequence_bytes(i, in.bits);
+    const unsigned payload_size = 4 + sequence_bytes(i + 1, in.bits);
+    // Crit bits rise strictly along every path of a trie, so no walk needs more entries than this.
+    BlockHandle stack[MAX_COLORS + 2];
+    for (unsigned u = 0; u < G.num_vertices(); ++u) {
+        const PTree& tree = trees[u];
+        if (tree.root == 0)
+            continue;
+        if (!in.go_on())
+            return false;
+        const Mempool& pool = pool_of(u);
+        const unsigned color_u = G.color(u);
+        for (const Graph::Edge& e : G.adjacency[u]) {
+            const unsigned v = e.target;
+            const unsigned cb = G.color_bit(v);
+            const float w = e.weight;
+            const double bound = in.B.h(v, index, 0);
+            PTree& target = ntrees[v];
+            const bool within_limit = walk_leaves_without(
+                tree, pool, cb, stack, [&](unsigned S, unsigned char* rec) {
+                    const float cand = w + load_weight(rec);
+                    const double tested = double(cand) + bound;
+                    const bool passes = tested < double(in.set.worst_weight);
+                    if constexpr (LOGGED)
+                        in.ws.log->tested(tested, passes);
+                    if (!passes)
+                        return true;
+                    unsigned char* rec_new = target.find_or_insert(S | cb, npool, payload_size);
+                    if (cand < load_weight(rec_new)) {
+                        store_weight(rec_new, cand);
+                        std::memcpy(rec_new + 4, rec + 4, copy_bytes);
+                        poke_bits(rec_new + 4, in.bits, i, color_u);
+                    }
+                    const unsigned mem = pool_used + npool.bytes_used();
+                    if (mem > in.memory_limit) {
+                        measured = std::max(measured, mem);
+                        return false;
+                    }
+                    return true;
+                });
+            if (!within_limit)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The last level: every record of `trees` extended along the entries to end vertices, as a finished
+// path offered to the set. The threshold is read afresh: finished paths lower it during the level.
+// False when the trial was cancelled or (with a start generation beyond the limit, k = 2) when the
+// pools are beyond the memory limit after an accepted candidate.
+template <bool LOGGED, typename PoolOf>
+static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf&& pool_of,
+                   unsigned pool_used, unsigned& measured) {
+    const ColoredGraph& G = in.G;
+    TrialWorkspace& ws = in.ws;
+    const unsigned k = in.k;
+    BlockHandle stack[MAX_COLORS + 2];
+    for (unsigned u = 0; u < G.num_vertices(); ++u) {
+        const PTree& tree = trees[u];
+        if (tree.root == 0)
+            continue;
+        if (!in.go_on())
+            return false;
+        forget_prefixes(ws);
+        const Mempool& pool = pool_of(u);
+        for (const Graph::Edge& e : G.adjacency[u]) {
+            const unsigned v = e.target;
+            if (!in.end[v])
+                continue;
+            const float w = e.weight;
+            const double bound = in.B.h(v, 0, 0);
+            const bool within_limit = walk_leaves_without(
+                tree, pool, G.color_bit(v), stack, [&](unsigned, unsigned char* rec) {
+                    const float cand = w + load_weight(rec);
+                    const double tested = double(cand) + bound;
+                    const bool passes = tested < double(in.set.worst_weight);
+                    if constexpr (LOGGED)
+                        ws.log->tested(tested, passes);
+                    if (!passes)
+                        return true;
+                    bool known = false;
+                    const unsigned* prefix = in.recovered_ahead
+                                                 ? known_prefix(*ws.parts[u % ws.split_parts]->recovery,
+                                                                rec + 4, known)
+                                                 : nullptr;
+                    if (!known)
+                        prefix = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits, k - 1,
+                                                  ws);
+                    if (prefix) {
+                        ws.path.assign(prefix, prefix + (k - 1));
+                        ws.path.push_back(v);
+                        in.set.add(ws.path, cand);
+                        if constexpr (LOGGED)
+                            ws.log->note(ws.path, cand, in.set.worst_weight);
+                    }
+                    if (pool_used > in.memory_limit) {
+                        measured = std::max(measured, pool_used);
+                        return false;
+                    }
+                    return true;
+                });
+            if (!within_limit)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The trial on one thread, both generations in the workspace's two pools.
+template <bool LOGGED> static bool run_trial(const TrialInput& in, unsigned& measured) {
+    TrialWorkspace& ws = in.ws;
+    const ColoredGraph& G = in.G;
     const unsigned n = G.num_vertices();
-    unsigned measured = 0; // the largest pool use this trial has measured
-    const auto report = [&](bool result) {
-        if (ws.keep_peak)
-            ws.measured_peak = measured;
-        else
-            raise_peak_mem_usage(measured);
-        return result;
-    };
-    const unsigned bits = bits_needed(c);
     Mempool* pool = &ws.pools[0];
     Mempool* npool = &ws.pools[1];
     std::vector<PTree>* trees = &ws.trees[0];
@@ -243,89 +388,272 @@ static bool run_trial(const ColoredGraph& G, const std::vector<bool>& start, con
     npool->clear();
     trees->assign(n, PTree());
     ntrees->assign(n, PTree());
-    // Crit bits rise strictly along every path of a trie, so no walk needs more entries than this.
-    BlockHandle stack[MAX_COLORS + 2];
-
-    for (unsigned u = 0; u < start.size(); ++u)
-        if (start[u])
+    for (unsigned u = 0; u < in.start.size(); ++u)
+        if (in.start[u])
             store_weight((*trees)[u].find_or_insert(G.color_bit(u), *pool, 4), 0.0f);
+    const auto in_pool = [&](unsigned) -> const Mempool& { return *pool; };
 
-    for (unsigned i = 0; i + 2 <= k; ++i) {
-        const unsigned index = k - i - 2; // vertices still to follow the one added at this level
-        const unsigned copy_bytes = sequence_bytes(i, bits);
-        const unsigned payload_size = 4 + sequence_bytes(i + 1, bits);
+    for (unsigned i = 0; i + 2 <= in.k; ++i) {
+        const unsigned pool_used = pool->bytes_used();
+        if (i + 2 == in.k) {
+            if (!finish<LOGGED>(in, *trees, in_pool, pool_used, measured)) {
+                pool->clear();
+                return false;
+            }
+            measured = std::max(measured, pool_used);
+            break;
+        }
         npool->clear();
         std::fill(ntrees->begin(), ntrees->end(), PTree());
-        const unsigned pool_used = pool->bytes_used();
-        bool within_limit = true;
-
-        for (unsigned u = 0; u < n && within_limit; ++u) {
-            const PTree& tree = (*trees)[u];
-            if (tree.root == 0)
-                continue;
-            if (ws.cancel && ws.cancel->load(std::memory_order_relaxed)) {
-                within_limit = false;
-                break;
-            }
-            if (index == 0)
-                forget_prefixes(ws);
-            const unsigned color_u = G.color(u);
-            for (const Graph::Edge& e : G.adjacency[u]) {
-                const unsigned v = e.target;
-                if (index == 0 && !end[v])
-                    continue;
-                const unsigned cb = G.color_bit(v);
-                const float w = e.weight;
-                const double bound = B.h(v, index, 0);
-                PTree& target = (*ntrees)[v];
-                within_limit = walk_leaves_without(
-                    tree, *pool, cb, stack, [&](unsigned S, unsigned char* rec) {
-                        const float cand = w + load_weight(rec);
-                        // The threshold is read afresh: finished paths lower it during the trial.
-                        const double tested = double(cand) + bound;
-                        const bool passes = tested < double(set.worst_weight);
-                        if constexpr (LOGGED)
-                            ws.log->tested(tested, passes);
-                        if (!passes)
-                            return true;
-                        if (index != 0) {
-                            unsigned char* rec_new = target.find_or_insert(S | cb, *npool, payload_size);
-                            if (cand < load_weight(rec_new)) {
-                                store_weight(rec_new, cand);
-                                std::memcpy(rec_new + 4, rec + 4, copy_bytes);
-                                poke_bits(rec_new + 4, bits, i, color_u);
-                            }
-                        } else if (const unsigned* prefix = recovered_prefix(
-                                       G, start, u, rec + 4, load_weight(rec), bits, k - 1, ws)) {
-                            ws.path.assign(prefix, prefix + (k - 1));
-                            ws.path.push_back(v);
-                            set.add(ws.path, cand);
-                            if constexpr (LOGGED)
-                                ws.log->note(ws.path, cand, set.worst_weight);
-                        }
-                        const unsigned mem = pool_used + npool->bytes_used();
-                        if (mem > memory_limit) {
-                            measured = std::max(measured, mem);
-                            return false;
-                        }
-                        return true;
-                    });
-                if (!within_limit)
-                    break;
-            }
-        }
-        if (!within_limit) {
+        if (!extend<LOGGED>(in, i, *trees, in_pool, pool_used, *ntrees, *npool, measured)) {
             pool->clear();
             npool->clear();
-            return report(false);
+            return false;
         }
-        measured = std::max(measured, pool->bytes_used() + npool->bytes_used());
+        measured = std::max(measured, pool_used + npool->bytes_used());
         pool->clear();
         std::swap(pool, npool);
         std::swap(trees, ntrees);
     }
     pool->clear();
-    return report(true);
+    return true;
+}
+
+// The bytes a single pool reports after a sequence of allocations: what Mempool::alloc does, counted.
+struct CountedPool {
+    unsigned chunks = 0, tail = 0;
+
+    void alloc(unsigned n) {
+        const unsigned s = (n + 3u) & ~3u;
+        if (chunks == 0 || s > tail) {
+            ++chunks;
+            tail = CHUNK_SIZE;
+        }
+        tail -= s;
+    }
+    unsigned bytes_used() const { return chunks * CHUNK_SIZE - tail; }
+};
+
+// The trial with every level but the last split among the workspace's parts by target vertex (vertex v
+// belongs to part v mod parts), run at once by the crew. A part walks the vertices u in order and, of
+// their entries, those to its own targets, so every target's trie receives its candidates in the order
+// of the unsplit trial. The generation a level reads lies in the parts' pools; the last level runs on
+// this thread. The pool use the unsplit trial would measure, chunk ends included, is counted from the
+// parts' allocations in the unsplit order; where the parts together pass the memory limit (the unsplit
+// trial is then sure to pass it as well), they stop, and the level runs again unsplit to find where.
+template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigned& measured) {
+    TrialWorkspace& ws = in.ws;
+    const ColoredGraph& G = in.G;
+    const unsigned n = G.num_vertices();
+    const unsigned parts = ws.split_parts;
+    while (ws.parts.size() < parts)
+        ws.parts.push_back(std::make_unique<LevelPart>());
+    for (unsigned j = 0; j < parts; ++j)
+        for (Mempool& p : ws.parts[j]->pools)
+            p.clear();
+    unsigned cur = 0; // the generation read: pools[cur] of every part, ws.trees[cur]
+    ws.trees[0].assign(n, PTree());
+    ws.trees[1].assign(n, PTree());
+    const auto clear_all = [&] {
+        for (unsigned j = 0; j < parts; ++j)
+            for (Mempool& p : ws.parts[j]->pools)
+                p.clear();
+    };
+    const auto in_parts = [&](unsigned u) -> const Mempool& { return ws.parts[u % parts]->pools[cur]; };
+
+    CountedPool counted;
+    for (unsigned u = 0; u < in.start.size(); ++u)
+        if (in.start[u]) {
+            store_weight(ws.trees[0][u].find_or_insert(G.color_bit(u), ws.parts[u % parts]->pools[0], 4),
+                         0.0f);
+            counted.alloc(8);
+        }
+    unsigned pool_used = counted.bytes_used();
+
+    for (unsigned i = 0; i + 3 <= in.k; ++i) {
+        const unsigned next = 1 - cur;
+        const std::vector<PTree>& trees = ws.trees[cur];
+        std::vector<PTree>& ntrees = ws.trees[next];
+        const unsigned index = in.k - i - 2;
+        const unsigned copy_bytes = sequence_bytes(i, in.bits);
+        const unsigned payload_size = 4 + sequence_bytes(i + 1, in.bits);
+        const unsigned leaf_size = (4 + payload_size + 3u) & ~3u;
+        const double threshold = double(in.set.worst_weight); // no offer changes it before the last level
+        std::atomic<std::uint64_t> allocated{0};              // bytes the parts have reported allocating
+        std::atomic<bool> over{false}, cancelled{false};
+
+        const std::function<void(unsigned)> part = [&](unsigned j) {
+            LevelPart& lp = *ws.parts[j];
+            Mempool& npool = lp.pools[next];
+            lp.made.clear();
+            lp.made_per_entry.clear();
+            double passed_max = -HUGE_VAL, failed_min = HUGE_VAL;
+            for (unsigned v = j; v < n; v += parts)
+                ntrees[v] = PTree();
+            std::uint64_t unreported = 0;
+            // Only allocations can take the pools beyond the limit (a start generation beyond it fails
+            // the unsplit trial at its first new record).
+            const auto report = [&] {
+                if (unreported == 0)
+                    return;
+                if (pool_used + allocated.fetch_add(unreported) + unreported > in.memory_limit)
+                    over = true;
+                unreported = 0;
+            };
+            BlockHandle stack[MAX_COLORS + 2];
+            for (unsigned u = 0; u < n; ++u) {
+                const PTree& tree = trees[u];
+                if (tree.root == 0)
+                    continue;
+                if (ws.cancel && ws.cancel->load(std::memory_order_relaxed)) {
+                    cancelled = true;
+                    break;
+                }
+                const Mempool& pool = in_parts(u);
+                const unsigned color_u = G.color(u);
+                for (const Graph::Edge& e : G.adjacency[u]) {
+                    const unsigned v = e.target;
+                    if (v % parts != j)
+                        continue;
+                    if (over.load(std::memory_order_relaxed))
+                        break;
+                    const unsigned cb = G.color_bit(v);
+                    const float w = e.weight;
+                    const double bound = in.B.h(v, index, 0);
+                    PTree& target = ntrees[v];
+                    const std::size_t before = lp.made.size();
+                    walk_leaves_without(tree, pool, cb, stack, [&](unsigned S, unsigned char* rec) {
+                        const float cand = w + load_weight(rec);
+                        const double tested = double(cand) + bound;
+                        const bool passes = tested < threshold;
+                        if constexpr (LOGGED) {
+                            if (passes)
+                                passed_max = std::max(passed_max, tested);
+                            else if (tested < failed_min)
+                                failed_min = tested;
+                        }
+                        if (!passes)
+                            return;
+                        unsigned made;
+                        unsigned char* rec_new = target.find_or_insert(S | cb, npool, payload_size, made);
+                        if (made) {
+                            lp.made.push_back((unsigned char)made);
+                            unreported += made == 1 ? leaf_size : leaf_size + 12;
+                            if (unreported >= 16384)
+                                report();
+                        }
+                        if (cand < load_weight(rec_new)) {
+                            store_weight(rec_new, cand);
+                            std::memcpy(rec_new + 4, rec + 4, copy_bytes);
+                            poke_bits(rec_new + 4, in.bits, i, color_u);
+                        }
+                    });
+                    lp.made_per_entry.push_back(unsigned(lp.made.size() - before));
+                }
+                if (over.load(std::memory_order_relaxed))
+                    break;
+            }
+            report();
+            lp.passed_max = passed_max;
+            lp.failed_min = failed_min;
+        };
+        ws.crew->run_parts(parts, part);
+        if (cancelled) {
+            clear_all();
+            return false;
+        }
+        if (over) {
+            // The unsplit trial passes the limit in this level; running it again unsplit, into one
+            // pool, finds where and with what use (its own bound tests replace the parts').
+            for (unsigned j = 0; j < parts; ++j)
+                ws.parts[j]->pools[next].clear();
+            std::fill(ntrees.begin(), ntrees.end(), PTree());
+            const bool ended = extend<LOGGED>(in, i, trees, in_parts, pool_used, ntrees,
+                                              ws.parts[0]->pools[next], measured);
+            LOMBIX_ASSERT(!ended);
+            clear_all();
+            return false;
+        }
+        // Every bound test of the level: those of the unsplit trial, or, where it stops at the limit
+        // below, more than it made, which only makes a replay of the trial's offers stricter.
+        if constexpr (LOGGED)
+            for (unsigned j = 0; j < parts; ++j) {
+                if (ws.parts[j]->passed_max > -HUGE_VAL)
+                    ws.log->tested(ws.parts[j]->passed_max, true);
+                if (ws.parts[j]->failed_min < HUGE_VAL)
+                    ws.log->tested(ws.parts[j]->failed_min, false);
+            }
+        // The unsplit trial's pool for this generation, allocation by allocation in its order.
+        CountedPool npool;
+        std::vector<std::size_t> entry_at(parts, 0), made_at(parts, 0);
+        for (unsigned u = 0; u < n; ++u) {
+            if (trees[u].root == 0)
+                continue;
+            for (const Graph::Edge& e : G.adjacency[u]) {
+                const unsigned j = e.target % parts;
+                const LevelPart& lp = *ws.parts[j];
+                for (unsigned count = lp.made_per_entry[entry_at[j]++]; count > 0; --count) {
+                    npool.alloc(leaf_size);
+                    if (lp.made[made_at[j]++] == 2)
+                        npool.alloc(12);
+                    const unsigned mem = pool_used + npool.bytes_used();
+                    if (mem > in.memory_limit) {
+                        measured = std::max(measured, mem);
+                        clear_all();
+                        return false;
+                    }
+                }
+            }
+        }
+        measured = std::max(measured, pool_used + npool.bytes_used());
+        for (unsigned j = 0; j < parts; ++j)
+            ws.parts[j]->pools[cur].clear();
+        cur = next;
+        pool_used = npool.bytes_used();
+    }
+    // The last level offers its finished paths in order, on this thread; the parts recover beforehand,
+    // each for its vertices, the prefixes of every record that passes the bound test at the threshold
+    // the level starts with. A prefix depends on the record alone, so it is the one the level would
+    // recover itself; the level does that only for a record it finds missing (the threshold can rise
+    // when an offer evicts several kept paths).
+    const std::vector<PTree>& last = ws.trees[cur];
+    const double threshold = double(in.set.worst_weight);
+    const std::function<void(unsigned)> recover_ahead = [&](unsigned j) {
+        LevelPart& lp = *ws.parts[j];
+        if (!lp.recovery)
+            lp.recovery = std::make_unique<TrialWorkspace>();
+        TrialWorkspace& rs = *lp.recovery;
+        forget_prefixes(rs);
+        BlockHandle stack[MAX_COLORS + 2];
+        for (unsigned u = j; u < n; u += parts) {
+            const PTree& tree = last[u];
+            if (tree.root == 0)
+                continue;
+            if (ws.cancel && ws.cancel->load(std::memory_order_relaxed))
+                return;
+            const Mempool& pool = in_parts(u);
+            for (const Graph::Edge& e : G.adjacency[u]) {
+                if (!in.end[e.target])
+                    continue;
+                const float w = e.weight;
+                const double bound = in.B.h(e.target, 0, 0);
+                walk_leaves_without(tree, pool, G.color_bit(e.target), stack,
+                                    [&](unsigned, unsigned char* rec) {
+                                        if (double(w + load_weight(rec)) + bound < threshold)
+                                            recovered_prefix(G, in.start, u, rec + 4, load_weight(rec),
+                                                             in.bits, in.k - 1, rs);
+                                    });
+            }
+        }
+    };
+    ws.crew->run_parts(parts, recover_ahead);
+    TrialInput last_level = in;
+    last_level.recovered_ahead = true;
+    const bool ended = finish<LOGGED>(last_level, last, in_parts, pool_used, measured);
+    if (ended)
+        measured = std::max(measured, pool_used);
+    clear_all();
+    return ended;
 }
 
 bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
@@ -338,11 +666,21 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
     LOMBIX_ASSERT(k < 2 || B.lb.size() >= k - 1);
     TrialWorkspace own;
     TrialWorkspace& ws = workspace ? *workspace : own;
+    const TrialInput in{G, start, end, k, bits_needed(c), memory_limit, set, B, ws};
+    const bool split = ws.crew && ws.split_parts >= 2 && k >= 3;
+    unsigned measured = 0; // the largest pool use this trial has measured
+    bool ended;
     if (ws.log) {
         ws.log->clear();
-        return run_trial<true>(G, start, end, k, c, set, B, memory_limit, ws);
+        ended = split ? run_split_trial<true>(in, measured) : run_trial<true>(in, measured);
+    } else {
+        ended = split ? run_split_trial<false>(in, measured) : run_trial<false>(in, measured);
     }
-    return run_trial<false>(G, start, end, k, c, set, B, memory_limit, ws);
+    if (ws.keep_peak)
+        ws.measured_peak = measured;
+    else
+        raise_peak_mem_usage(measured);
+    return ended;
 }
 
 unsigned trials_for_prob(unsigned k, unsigned c, double p) {

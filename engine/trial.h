@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // The most that the two live generations of a trial may use together, in bytes (64 MiB).
@@ -64,6 +66,38 @@ struct OfferLog {
     }
 };
 
+// Threads that take on parts of a trial's levels beside the thread that runs the trial (see
+// TrialWorkspace::crew).
+class TrialCrew {
+public:
+    virtual ~TrialCrew() = default;
+    // Runs part(0) .. part(count - 1) and returns when every part has ended: the calling thread runs
+    // parts itself and the crew's threads join in. The first exception a part threw is rethrown here.
+    virtual void run_parts(unsigned count, const std::function<void(unsigned)>& part) = 0;
+    // Joins in the parts under way, if there are any, until none is left to start. A trial running
+    // beside a split one calls it between two vertices whenever asked() reads true.
+    virtual void lend_a_hand() = 0;
+    bool asked() const { return help_asked.load(std::memory_order_relaxed); }
+
+protected:
+    std::atomic<bool> help_asked{false};
+};
+
+struct TrialWorkspace;
+
+// The storage of one part of a split trial's levels: the tries of the target vertices the part owns,
+// and what a level's part allocated, in its order, so that the pool use of the unsplit trial can be
+// worked out afterwards.
+struct LevelPart {
+    ChunkCache cache; // declared first, as in TrialWorkspace
+    Mempool pools[2]{Mempool(&cache), Mempool(&cache)};
+    std::vector<unsigned char> made;       // per new record: 1 a leaf, 2 a leaf and an inner node
+    std::vector<unsigned> made_per_entry;  // new records per adjacency entry the part walked, in order
+    double passed_max = 0, failed_min = 0; // the bound tests of the level's part
+    // The prefixes of the last level's records of the part's vertices, recovered ahead of it.
+    std::unique_ptr<TrialWorkspace> recovery;
+};
+
 // Storage of the trials, kept from one trial to the next so that a search stops asking the heap for
 // memory once it has reached its high-water mark: the chunks of both generations, the tries, and the
 // arrays of the path recovery. Only the trials touch the members.
@@ -90,6 +124,15 @@ struct TrialWorkspace {
     unsigned measured_peak = 0;
     const std::atomic<bool>* cancel = nullptr;
     OfferLog* log = nullptr; // when set, every offer is noted there
+
+    // Threads to share levels with. With split_parts >= 2 (and k >= 3) a trial splits every level but
+    // the last into that many parts by target vertex, which the crew runs at once; each target's trie is
+    // then built in the order the unsplit trial builds it, so the records, the offers, the bound tests
+    // and the measured pool use (worked out from the parts' allocations) are those of the unsplit
+    // trial. A trial that does not split joins in the crew's parts when asked.
+    TrialCrew* crew = nullptr;
+    unsigned split_parts = 0;
+    std::vector<std::unique_ptr<LevelPart>> parts;
 };
 
 // One trial over the colouring of G (colours 0 .. c - 1, 1 <= c <= MAX_COLORS): offers to `set` every

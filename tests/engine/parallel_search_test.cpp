@@ -88,14 +88,15 @@ struct Search {
     // they are stopped at this question.
     unsigned stop_cap = 0;
 
-    Outcome run(unsigned threads, unsigned stop_at = 0, unsigned hold_at = 0) const {
+    Outcome run(unsigned threads, unsigned stop_at = 0, unsigned hold_at = 0,
+                double split_from = SPLIT_TRIALS_FROM) const {
         CheckingMonitor monitor;
         monitor.stop_at = stop_at ? stop_at : stop_cap;
         monitor.hold_at = hold_at;
         testing::internal::CaptureStderr();
         peak_mem_usage = 0;
         const SearchResult result = lightest_path(P, max_paths, max_common, mode, depth, monitor,
-                                                  memory_limit, threads);
+                                                  memory_limit, threads, split_from);
         Outcome r;
         r.errors = testing::internal::GetCapturedStderr();
         for (const PathSet::Entry& e : result.paths.entries)
@@ -218,6 +219,10 @@ TEST(ParallelSearchTest, RandomSearchesGiveOnEveryThreadCountWhatOneThreadGives)
                 return;
             thrown_away += many.trials_run > many.preheat_trials + many.final_trials;
         }
+        // Every trial that the calling thread runs itself split among the threads.
+        expect_same(one, s.run(8, 0, 0, 0.0), s.what + ", 8 threads, split");
+        if (HasFailure())
+            return;
         // The same search stopped at a trial in its middle.
         const unsigned stop_at = 1 + below(rng, std::max(1u, one.asked));
         expect_same(s.run(1, stop_at), s.run(8, stop_at),
@@ -259,6 +264,7 @@ TEST(ParallelSearchTest, RealNetworksGiveOnEveryThreadCountWhatOneThreadGives) {
         EXPECT_EQ(one.outcome, SearchOutcome::COMPLETED) << s.what;
         EXPECT_EQ(one.entries.size(), 50u + SPARE_ENTRIES) << s.what;
         expect_same(one, s.run(8), s.what + ", 8 threads");
+        expect_same(one, s.run(8, 0, 0, 0.0), s.what + ", 8 threads, split");
         if (c.k != 6)
             continue;
         expect_same(one, s.run(3), s.what + ", 3 threads");

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -249,6 +253,124 @@ TEST(TrialTest, FindsTheLightestColourfulPathOfRandomColourings) {
         found += expected < FLT_MAX;
     }
     EXPECT_GT(found, 60u);
+}
+
+// Runs the parts at once on threads of its own, each thread its share from the last part down, so that
+// parts end in any order.
+struct ThreadCrew : TrialCrew {
+    unsigned threads = 3;
+    void run_parts(unsigned count, const std::function<void(unsigned)>& part) override {
+        std::vector<std::thread> crew;
+        std::mutex mutex;
+        std::exception_ptr error;
+        for (unsigned t = 0; t < threads; ++t)
+            crew.emplace_back([&, t] {
+                for (unsigned j = count; j-- > 0;)
+                    if (j % threads == t) {
+                        try {
+                            part(j);
+                        } catch (...) {
+                            std::lock_guard lock(mutex);
+                            error = std::current_exception();
+                        }
+                    }
+            });
+        for (std::thread& t : crew)
+            t.join();
+        if (error)
+            std::rethrow_exception(error);
+    }
+    void lend_a_hand() override {}
+};
+
+// What a trial leaves: its answer, the set, the pool use it measured and its log.
+struct TrialRun {
+    bool ended;
+    std::vector<std::pair<Path, std::uint32_t>> entries;
+    std::uint32_t worst;
+    unsigned measured;
+    OfferLog log;
+};
+
+TrialRun run_logged(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
+                    unsigned k, unsigned c, const PathSet& before, const Bounds& B, unsigned limit,
+                    TrialCrew* crew, unsigned parts) {
+    TrialWorkspace ws;
+    TrialRun r;
+    ws.keep_peak = true;
+    ws.log = &r.log;
+    ws.crew = crew;
+    ws.split_parts = parts;
+    PathSet set = before;
+    r.ended = dynprog_trial(G, start, end, k, c, set, B, limit, &ws);
+    for (const PathSet::Entry& e : set.entries)
+        r.entries.push_back({e.path, std::bit_cast<std::uint32_t>(e.weight)});
+    r.worst = std::bit_cast<std::uint32_t>(set.worst_weight);
+    r.measured = ws.measured_peak;
+    return r;
+}
+
+TEST(TrialTest, SplitLevelsGiveWhatTheUnsplitTrialGives) {
+    std::mt19937 rng(20261230);
+    ThreadCrew crew;
+    unsigned failed = 0, ended = 0;
+    for (unsigned number = 0; number < 120; ++number) {
+        const unsigned n = 20 + below(rng, 100), k = 3 + below(rng, 5), c = k + below(rng, 3);
+        std::vector<EdgeSpec> edges;
+        for (unsigned i = 0, m = 2 * n + below(rng, 4 * n); i < m; ++i)
+            edges.push_back({below(rng, n), below(rng, n), float(int(below(rng, 41)) - 8) / 4.0f});
+        const Graph g = make_network(n, edges);
+        ColoredGraph G(g);
+        std::vector<bool> start(n), end(n);
+        for (unsigned v = 0; v < n; ++v) {
+            G.colors[v] = below(rng, c);
+            start[v] = below(rng, 3) != 0;
+            end[v] = below(rng, 3) != 0;
+        }
+        const Bounds B(make_problem(g, start, end, k), Bounds::Mode(below(rng, 3)), 2);
+        // Half of the trials start from a set that an earlier colouring filled.
+        static const unsigned capacities[] = {1, 3, 10, 50};
+        PathSet before(capacities[below(rng, 4)], below(rng, k + 1));
+        if (below(rng, 2)) {
+            ColoredGraph other = G;
+            for (unsigned& colour : other.colors)
+                colour = below(rng, c);
+            dynprog_trial(other, start, end, k, c, before, B);
+        }
+        const unsigned peak =
+            run_logged(G, start, end, k, c, before, B, TRIAL_MEMORY_LIMIT, nullptr, 0).measured;
+        crew.threads = 1 + below(rng, 4);
+        for (unsigned limit : {0u, peak / 3, peak / 2, peak - 1, peak, TRIAL_MEMORY_LIMIT}) {
+            const unsigned parts = 2 + below(rng, 6);
+            const TrialRun one = run_logged(G, start, end, k, c, before, B, limit, nullptr, 0);
+            const TrialRun split = run_logged(G, start, end, k, c, before, B, limit, &crew, parts);
+            const std::string what = "network " + std::to_string(number) + ", limit " +
+                                     std::to_string(limit) + ", " + std::to_string(parts) + " parts";
+            ASSERT_EQ(one.ended, split.ended) << what;
+            ASSERT_EQ(one.entries, split.entries) << what;
+            EXPECT_EQ(one.worst, split.worst) << what;
+            EXPECT_EQ(one.measured, split.measured) << what;
+            EXPECT_EQ(one.log.vertices, split.log.vertices) << what;
+            EXPECT_EQ(one.log.weights, split.log.weights) << what;
+            EXPECT_EQ(one.log.thresholds, split.log.thresholds) << what;
+            ASSERT_EQ(one.log.passed_max.size(), split.log.passed_max.size()) << what;
+            for (std::size_t i = 0; i < one.log.passed_max.size(); ++i)
+                if (one.ended) {
+                    EXPECT_EQ(one.log.passed_max[i], split.log.passed_max[i]) << what << ", stretch " << i;
+                    EXPECT_EQ(one.log.failed_min[i], split.log.failed_min[i]) << what << ", stretch " << i;
+                } else {
+                    // A trial that stops at the limit may note more tests split, never fewer.
+                    EXPECT_GE(split.log.passed_max[i], one.log.passed_max[i]) << what << ", stretch " << i;
+                    EXPECT_LE(split.log.failed_min[i], one.log.failed_min[i]) << what << ", stretch " << i;
+                }
+            failed += !one.ended;
+            ended += one.ended && !one.entries.empty();
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(failed, 100u) << "the limits should stop trials in their middle";
+    EXPECT_GT(ended, 100u);
 }
 
 TEST(TrialTest, RecoveryPrefersTheLightestThenTheLowestStartVertex) {
