@@ -454,6 +454,7 @@ public:
         std::lock_guard lock(mutex);
         return trials_run;
     }
+    unsigned reruns() const { return trials_rerun; }
 
     // Asks the monitor whether to stop while no worker starts a trial.
     bool ask(SearchMonitor& monitor) {
@@ -531,6 +532,7 @@ public:
     // The pass of `taken` (which take gave) run again on `base`, on this thread: every trial after it
     // waits for it.
     std::shared_ptr<Task> run_again(const Task& taken, const std::shared_ptr<const PathSet>& base) {
+        ++trials_rerun;
         auto task = std::make_shared<Task>();
         task->index = taken.index;
         task->pass = taken.pass;
@@ -723,6 +725,7 @@ private:
     bool shutdown = false;
     bool started = false; // the workers
     unsigned trials_run = 0;
+    unsigned trials_rerun = 0;          // by the calling thread only
     std::shared_ptr<PartJob> parts_job; // the split level under way
     std::vector<std::thread> workers;   // last: they start working on the members above
 };
@@ -746,11 +749,14 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         return draws[index - first_drawn];
     };
     DriverState state = search.start_state();
-    // Passes planned ahead: as many as there are threads after a trial of 2 ms or more, none after one
-    // below 0.05 ms; in between twice as many as before when the trial went as planned (ran to its end
-    // and left the count and the threshold alone), half as many when it did not. Where short trials
-    // keep changing the result (pre-heating a small network, say), the threads then waste little on
-    // runs thrown away, and a search of tiny trials starts no thread at all.
+    // Passes planned ahead. A trial of 2 ms or more that is not split among the threads is cheap beside
+    // what a thread gains by running the next one, so as many are planned as there are threads; none
+    // after a trial below 0.05 ms, where handing it to another thread costs more than it saves. A trial
+    // that runs split already keeps the threads busy: it plans twice as many as before when it went as
+    // planned (ran to its end and left the count and the threshold alone), half as many when it did
+    // not, and so does a trial in between the two bounds. Where short trials keep changing the result
+    // (pre-heating a small network, say), the threads then waste little on runs thrown away, and a
+    // search of tiny trials starts no thread at all.
     unsigned ahead = 1;
     bool last_ok = true;     // the last trial ran to its end
     double last_seconds = 0; // how long it ran
@@ -829,6 +835,7 @@ bool run_ahead(const Search& search, SearchMonitor& monitor, SearchResult& resul
             completed = false;
         }
         result.trials_run = speculation.runs();
+        result.trials_rerun = speculation.reruns();
     } // the workers have ended: nothing reads the committed set any more
     if (committed)
         result.paths = std::move(*committed);

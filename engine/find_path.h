@@ -84,6 +84,9 @@ struct SearchResult {
     // Trials the threads ran, speculative ones that were thrown away included: with one thread,
     // preheat_trials + final_trials.
     unsigned trials_run = 0;
+    // Passes that ran again on the calling thread at their turn, because their run ahead could not
+    // count or was cancelled to run split; 0 with one thread.
+    unsigned trials_rerun = 0;
 };
 
 // The threads a search uses by default: the machine's hardware threads, but no more than fit a

@@ -417,7 +417,7 @@ protected:
     }
 
     ScopedWorkingDirectory cwd; // for "./currentgraph.dot"
-    Graph network = NetworkFrom(DenseText(32) + ChainText());
+    Graph network = NetworkFrom(DenseText(36) + ChainText());
 };
 
 // A researcher clicks down the list while a dense row is laid out: the second and third rows clicked
@@ -440,9 +440,9 @@ TEST_F(ResultRowLayoutTest, RowsClickedDuringALayoutLeadToOneMoreLayout) {
     const int dense = RowOf(list, "D0");
     const LayoutInput input = diagram->content.PrepareLayout(
         network, std::next(list->paths->entries.begin(), dense)->path, list->RowParam(dense));
-    ASSERT_EQ(input.VertexCount(), 32u);
+    ASSERT_EQ(input.VertexCount(), 36u);
     EXPECT_EQ(canvas->GetNotice().utf8_string(),
-              "Laying out 32 vertices and " + std::to_string(input.EdgeCount()) + " edges\u2026");
+              "Laying out 36 vertices and " + std::to_string(input.EdgeCount()) + " edges\u2026");
     EXPECT_EQ(diagram->GetCount(), 0u);
     SaveScreenshot(frm, "layout-busy-window.png");
     list->SetGridCursor(third, 0);
