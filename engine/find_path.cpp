@@ -749,14 +749,14 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         return draws[index - first_drawn];
     };
     DriverState state = search.start_state();
-    // Passes planned ahead. A trial of 2 ms or more that is not split among the threads is cheap beside
-    // what a thread gains by running the next one, so as many are planned as there are threads; none
-    // after a trial below 0.05 ms, where handing it to another thread costs more than it saves. A trial
-    // that runs split already keeps the threads busy: it plans twice as many as before when it went as
-    // planned (ran to its end and left the count and the threshold alone), half as many when it did
-    // not, and so does a trial in between the two bounds. Where short trials keep changing the result
-    // (pre-heating a small network, say), the threads then waste little on runs thrown away, and a
-    // search of tiny trials starts no thread at all.
+    // Passes planned ahead: twice as many as before after a trial that went as planned (ran to its end
+    // and left the count and the threshold alone), half as many after one that changed the result, and
+    // none after a trial below 0.05 ms, where handing it to another thread costs more than it saves.
+    // Where trials keep changing the result (pre-heating, say), the passes run one after another, those
+    // of 5 ms and more split among the threads, and no thread slows the others with runs thrown away; a
+    // search of tiny trials starts no thread at all. A trial of 2 ms or more that ran out of memory
+    // plans as many as there are threads: the passes with fewer colours that follow it run beside each
+    // other, where split they would each find the exhausted level twice.
     unsigned ahead = 1;
     bool last_ok = true;     // the last trial ran to its end
     double last_seconds = 0; // how long it ran
@@ -808,8 +808,8 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
             result.outcome = SearchOutcome::OUT_OF_MEMORY;
             return true;
         }
-        if (task->seconds >= 0.002 && task->seconds < split_from)
-            ahead = threads; // runs thrown away cost little beside trials that take this long
+        if (task->seconds >= 0.002 && !task->ok)
+            ahead = threads;
         else if (task->seconds < 0.00005)
             ahead = 1; // handing such a trial to another thread costs more than it saves
         else

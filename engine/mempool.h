@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 inline constexpr unsigned CHUNK_SIZE = 8192;
@@ -21,7 +22,8 @@ static_assert((1u << CHUNK_BITS) == CHUNK_SIZE);
 // kept for the next pool when a pool gives them back. A trial's two generations share one cache, so a search
 // asks the system for memory only while it reaches a new high-water mark, and a generation's chunks lie close
 // together (slabs are aligned for transparent huge pages, which spares the trie walks most TLB misses).
-// Not thread-safe; it must outlive every pool that uses it.
+// Pools on several threads may share it (the parts of a split trial do); it must outlive every pool that
+// uses it.
 class ChunkCache {
 public:
     static constexpr std::size_t SLAB_SIZE = std::size_t(1) << 21; // the largest slab
@@ -35,6 +37,7 @@ public:
     // A chunk of CHUNK_SIZE uninitialised bytes, aligned to 4096. Constant time, apart from a new slab
     // every SLAB_SIZE / CHUNK_SIZE chunks.
     unsigned char* take() {
+        std::lock_guard lock(mutex);
         if (spare.empty())
             new_slab();
         unsigned char* chunk = spare.back();
@@ -42,8 +45,12 @@ public:
         return chunk;
     }
     // Takes back a chunk that take() handed out.
-    void give(unsigned char* chunk) { spare.push_back(chunk); }
+    void give(unsigned char* chunk) {
+        std::lock_guard lock(mutex);
+        spare.push_back(chunk); // never allocates: room for every chunk owned is reserved
+    }
 
+    // Not while another thread uses the cache.
     std::size_t spare_chunks() const { return spare.size(); }
     std::size_t slab_count() const { return slabs.size(); }
 
@@ -53,6 +60,7 @@ private:
     std::vector<unsigned char*> spare; // top of the stack is handed out next
     std::vector<void*> slabs;          // owned
     std::size_t chunks_owned = 0;      // in all slabs
+    std::mutex mutex;                  // held for every change of the members above
 };
 
 class Mempool {

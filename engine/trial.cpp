@@ -446,8 +446,10 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
     const ColoredGraph& G = in.G;
     const unsigned n = G.num_vertices();
     const unsigned parts = ws.split_parts;
+    for (Mempool& p : ws.pools)
+        p.clear(); // their chunks serve the parts
     while (ws.parts.size() < parts)
-        ws.parts.push_back(std::make_unique<LevelPart>());
+        ws.parts.push_back(std::make_unique<LevelPart>(ws.cache));
     for (unsigned j = 0; j < parts; ++j)
         for (Mempool& p : ws.parts[j]->pools)
             p.clear();

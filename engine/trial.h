@@ -87,10 +87,12 @@ struct TrialWorkspace;
 
 // The storage of one part of a split trial's levels: the tries of the target vertices the part owns,
 // and what a level's part allocated, in its order, so that the pool use of the unsplit trial can be
-// worked out afterwards.
+// worked out afterwards. The pools take their chunks from the trial's workspace, so a split trial
+// holds no more memory than the unsplit one, but for the parts' unfinished chunks.
 struct LevelPart {
-    ChunkCache cache; // declared first, as in TrialWorkspace
-    Mempool pools[2]{Mempool(&cache), Mempool(&cache)};
+    explicit LevelPart(ChunkCache& cache) : pools{Mempool(&cache), Mempool(&cache)} {}
+
+    Mempool pools[2];
     std::vector<unsigned char> made;       // per new record: 1 a leaf, 2 a leaf and an inner node
     std::vector<unsigned> made_per_entry;  // new records per adjacency entry the part walked, in order
     double passed_max = 0, failed_min = 0; // the bound tests of the level's part
