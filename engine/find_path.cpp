@@ -539,14 +539,14 @@ public:
         task->draws = taken.draws;
         task->base = base;
         task->started = true;
-        execute(*task, own_runner, own_offers, true);
+        execute(*task, own_runner, nullptr);
         return task;
     }
 
     // The run of pass `index` (`pass`) that plan made, once it has ended; it leaves the plan. A run
-    // that no worker has started yet runs on this thread. With split_own, so does one that a worker
-    // runs unsplit when it ran on another set than `base` (it may not count) or has not run for half of
-    // `expected` seconds yet: the worker's run is cancelled, and the pass runs afresh on `base`.
+    // that no worker has started yet runs on this thread, on `base`. With split_own, so does one that a
+    // worker runs unsplit when it ran on another set than `base` (it may not count) or has not run for half
+    // of `expected` seconds yet: the worker's run is cancelled, and the pass runs afresh on `base`.
     std::shared_ptr<Task> take(std::uint64_t index, const Pass& pass,
                                const std::shared_ptr<const PathSet>& base, double expected) {
         std::unique_lock lock(mutex);
@@ -558,8 +558,9 @@ public:
         tasks.erase(at);
         if (!task->started) {
             task->started = true;
+            task->base = base; // planned on an earlier set, which its run would then have to match
             lock.unlock();
-            execute(*task, own_runner, own_offers, true);
+            execute(*task, own_runner, nullptr);
             return task;
         }
         if (split_own && !task->done &&
@@ -677,21 +678,24 @@ private:
             task->started = true;
             task->began = std::chrono::steady_clock::now();
             lock.unlock();
-            execute(*task, runner, offers);
+            execute(*task, runner, &offers);
             lock.lock();
         }
     }
 
     // Runs `task`, marked started, on `runner` and notes what came of it. Called without the lock.
-    void execute(Task& task, TrialRunner& runner, OfferLog& offers, bool own = false) {
+    // `offers` notes a worker's offers; the calling thread (`offers` null) runs its own trials on the
+    // committed set, which nothing replays, and splits them with split_own.
+    void execute(Task& task, TrialRunner& runner, OfferLog* offers) {
         const auto began = std::chrono::steady_clock::now();
         bool ok = false, refused = false;
         std::optional<PathSet> set;
-        offers.clear();
+        if (offers)
+            offers->clear();
         try {
             set.emplace(*task.base);
-            const bool split = own && split_own;
-            ok = runner.run(task.pass, *task.draws, *set, true, &task.cancel, &offers, this,
+            const bool split = !offers && split_own;
+            ok = runner.run(task.pass, *task.draws, *set, true, &task.cancel, offers, this,
                             split ? 2 * window : 0);
         } catch (const std::bad_alloc&) {
             refused = true;
@@ -699,8 +703,10 @@ private:
             runner.forget_storage();
         }
         std::lock_guard lock(mutex);
-        task.offers = std::move(offers);
-        offers = OfferLog();
+        if (offers) {
+            task.offers = std::move(*offers);
+            *offers = OfferLog();
+        }
         task.ok = ok;
         task.refused = refused;
         task.peak = runner.measured_peak();
@@ -714,7 +720,6 @@ private:
     const Search& search;
     const unsigned window;  // passes planned ahead, the current one included
     TrialRunner own_runner; // the calling thread's
-    OfferLog own_offers;
     std::mutex mutex;
     std::condition_variable work_cv;          // a task to run, or the hold lifted, or the end
     std::condition_variable done_cv;          // a task done

@@ -233,6 +233,17 @@ std::vector<unsigned> recover_path(const ColoredGraph& G, const std::vector<bool
     return ws.path;
 }
 
+// A candidate of weight `cand` for the record `rec_new` of level i: the extension of `rec` (whose
+// colour sequence has copy_bytes bytes) by a vertex of colour color_u, kept when it is lighter.
+static void improve(unsigned char* rec_new, float cand, const unsigned char* rec, unsigned copy_bytes,
+                    unsigned bits, unsigned i, unsigned color_u) {
+    if (cand < load_weight(rec_new)) {
+        store_weight(rec_new, cand);
+        std::memcpy(rec_new + 4, rec + 4, copy_bytes);
+        poke_bits(rec_new + 4, bits, i, color_u);
+    }
+}
+
 // What the levels of one trial read.
 struct TrialInput {
     const ColoredGraph& G;
@@ -293,12 +304,8 @@ static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& t
                         in.ws.log->tested(tested, passes);
                     if (!passes)
                         return true;
-                    unsigned char* rec_new = target.find_or_insert(S | cb, npool, payload_size);
-                    if (cand < load_weight(rec_new)) {
-                        store_weight(rec_new, cand);
-                        std::memcpy(rec_new + 4, rec + 4, copy_bytes);
-                        poke_bits(rec_new + 4, in.bits, i, color_u);
-                    }
+                    improve(target.find_or_insert(S | cb, npool, payload_size), cand, rec, copy_bytes,
+                            in.bits, i, color_u);
                     const unsigned mem = pool_used + npool.bytes_used();
                     if (mem > in.memory_limit) {
                         measured = std::max(measured, mem);
@@ -544,11 +551,7 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
                             if (unreported >= 16384)
                                 report();
                         }
-                        if (cand < load_weight(rec_new)) {
-                            store_weight(rec_new, cand);
-                            std::memcpy(rec_new + 4, rec + 4, copy_bytes);
-                            poke_bits(rec_new + 4, in.bits, i, color_u);
-                        }
+                        improve(rec_new, cand, rec, copy_bytes, in.bits, i, color_u);
                     });
                     lp.made_per_entry.push_back(unsigned(lp.made.size() - before));
                 }
