@@ -257,12 +257,14 @@ public:
             if (!valid || whole ||
                 std::bit_cast<std::uint32_t>(thr) != std::bit_cast<std::uint32_t>(pass.thr)) {
                 valid = false;
+                ++stamp;
                 keep_light_edges(G, search.links, pass.thr);
                 thr = pass.thr;
             }
             whole = false;
         } else if (!valid || !whole) {
             valid = false;
+            ++stamp;
             G.adjacency = search.net.adjacency;
             whole = true;
         }
@@ -276,6 +278,7 @@ public:
         workspace->log = log;
         workspace->crew = crew;
         workspace->split_parts = split_parts;
+        workspace->graph_stamp = stamp;
         const Problem& P = search.P;
         return P.query.empty() ? dynprog_trial(G, P.start_vertices, P.end_vertices, search.k, pass.c, set,
                                                *search.B, search.memory_limit, workspace.get())
@@ -294,9 +297,10 @@ public:
 private:
     const Search& search;
     ColoredGraph G;
-    bool valid = true; // G holds the edges that `whole` and `thr` say
-    bool whole = true; // G holds every edge of the network
-    float thr = 0.0f;  // otherwise G holds the edges up to this weight
+    bool valid = true;       // G holds the edges that `whole` and `thr` say
+    bool whole = true;       // G holds every edge of the network
+    float thr = 0.0f;        // otherwise G holds the edges up to this weight
+    std::uint64_t stamp = 1; // changes with G's entries (see TrialWorkspace::graph_stamp)
     std::unique_ptr<TrialWorkspace> workspace;
 };
 

@@ -79,79 +79,96 @@ void PathSet::unindex_entry(Position entry, const std::vector<unsigned>& keep) {
     }
 }
 
-void PathSet::add(const std::vector<unsigned>& path, float weight) {
-    if (entries.size() >= max_paths && weight >= worst_weight)
-        return;
+std::optional<PathSet::Position> PathSet::find_refuser(const std::vector<unsigned>& path, float weight,
+                                                       Probe& probe, std::vector<Position>* hits) const {
+    std::vector<unsigned>& offered = probe.offered;
     offered.clear();
     for (unsigned x : path)
         if (unsigned id; vertex_of(x, id))
             offered.push_back(id);
     std::sort(offered.begin(), offered.end());
     offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
+    if (offered.size() <= max_common)
+        return std::nullopt;
 
     // Offers come in runs that differ in a vertex or two (the prefixes of one vertex's records), so the
     // entry that refused the last one often refuses this one too: any similar entry at most as heavy
     // refuses a path, whichever is found first.
-    if (refuser && offered.size() <= 64 && offered.size() > max_common) {
+    if (probe.refuser && offered.size() <= 64) {
         unsigned count;
-        shared_mask(offered, **refuser, count);
-        if (count > max_common && weight >= (*refuser)->weight)
-            return;
+        shared_mask(offered, **probe.refuser, count);
+        if (count > max_common && weight >= (*probe.refuser)->weight)
+            return probe.refuser;
     }
 
     // The entries that share more than max_common of the path's d vertices. Each of them holds one of
     // any d - max_common of those vertices, so the holder lists of the d - max_common rarest ones name
     // every candidate: a vertex that nearly every kept path runs through is never walked. The first
     // similar entry that is at most as heavy refuses the path; the heavier ones are remembered.
-    hits.clear();
-    if (offered.size() > max_common) {
-        rarest.clear();
-        for (std::size_t i = 0; i < offered.size(); ++i) {
-            const auto list = holders.find(offered[i]);
-            rarest.push_back({list == holders.end() ? nullptr : &list->second, unsigned(i)});
-        }
-        const auto length = [](const Holding& h) { return h.list ? h.list->size() : 0; };
-        const std::size_t needed = offered.size() - max_common;
-        std::nth_element(rarest.begin(), rarest.begin() + std::ptrdiff_t(needed - 1), rarest.end(),
-                         [&](const Holding& a, const Holding& b) { return length(a) < length(b); });
-        if (offered.size() <= 64) {
-            std::uint64_t walked = 0; // the ids whose lists have been walked: their entries are decided
-            for (std::size_t i = 0; i < needed; ++i) {
-                if (rarest[i].list)
-                    for (Position x : *rarest[i].list) {
-                        unsigned count;
-                        const std::uint64_t shared = shared_mask(offered, *x, count);
-                        if ((shared & walked) || count <= max_common)
-                            continue;
-                        if (weight >= x->weight) {
-                            refuser = x;
-                            return;
-                        }
-                        hits.push_back(x);
+    std::vector<Holding>& rarest = probe.rarest;
+    rarest.clear();
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        const auto list = holders.find(offered[i]);
+        rarest.push_back({list == holders.end() ? nullptr : &list->second, unsigned(i)});
+    }
+    const auto length = [](const Holding& h) { return h.list ? h.list->size() : 0; };
+    const std::size_t needed = offered.size() - max_common;
+    std::nth_element(rarest.begin(), rarest.begin() + std::ptrdiff_t(needed - 1), rarest.end(),
+                     [&](const Holding& a, const Holding& b) { return length(a) < length(b); });
+    if (offered.size() <= 64) {
+        std::uint64_t walked = 0; // the ids whose lists have been walked: their entries are decided
+        for (std::size_t i = 0; i < needed; ++i) {
+            if (rarest[i].list)
+                for (Position x : *rarest[i].list) {
+                    unsigned count;
+                    const std::uint64_t shared = shared_mask(offered, *x, count);
+                    if ((shared & walked) || count <= max_common)
+                        continue;
+                    if (weight >= x->weight) {
+                        probe.refuser = x;
+                        return x;
                     }
-                walked |= std::uint64_t(1) << rarest[i].offered_index;
-            }
-        } else {
-            for (std::size_t i = 0; i < needed; ++i)
-                if (rarest[i].list)
-                    hits.insert(hits.end(), rarest[i].list->begin(), rarest[i].list->end());
-            const auto address = [](Position a, Position b) { return std::less<const Entry*>()(&*a, &*b); };
-            std::sort(hits.begin(), hits.end(), address);
-            hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-            std::size_t similar = 0;
-            for (Position x : hits) {
-                counter shared;
-                std::set_intersection(offered.begin(), offered.end(), x->vertices.begin(), x->vertices.end(),
-                                      std::back_inserter(shared));
-                if (shared.count > max_common) {
-                    if (weight >= x->weight)
-                        return;
-                    hits[similar++] = x;
+                    if (hits)
+                        hits->push_back(x);
                 }
-            }
-            hits.resize(similar);
+            walked |= std::uint64_t(1) << rarest[i].offered_index;
+        }
+        return std::nullopt;
+    }
+    std::vector<Position> candidates;
+    for (std::size_t i = 0; i < needed; ++i)
+        if (rarest[i].list)
+            candidates.insert(candidates.end(), rarest[i].list->begin(), rarest[i].list->end());
+    const auto address = [](Position a, Position b) { return std::less<const Entry*>()(&*a, &*b); };
+    std::sort(candidates.begin(), candidates.end(), address);
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (Position x : candidates) {
+        counter shared;
+        std::set_intersection(offered.begin(), offered.end(), x->vertices.begin(), x->vertices.end(),
+                              std::back_inserter(shared));
+        if (shared.count > max_common) {
+            if (weight >= x->weight)
+                return x;
+            if (hits)
+                hits->push_back(x);
         }
     }
+    return std::nullopt;
+}
+
+const PathSet::Entry* PathSet::refuser_of(const std::vector<unsigned>& path, float weight,
+                                          Probe& probe) const {
+    const std::optional<Position> x = find_refuser(path, weight, probe, nullptr);
+    return x ? &**x : nullptr;
+}
+
+void PathSet::add(const std::vector<unsigned>& path, float weight) {
+    if (entries.size() >= max_paths && weight >= worst_weight)
+        return;
+    hits.clear();
+    if (find_refuser(path, weight, probe, &hits))
+        return;
+    const std::vector<unsigned>& offered = probe.offered;
 
     // Every allocation comes before the first change, so that running out of memory leaves the set as
     // it was: the new entry's node, and room in every holder list it joins.
@@ -164,9 +181,11 @@ void PathSet::add(const std::vector<unsigned>& path, float weight) {
             holding.reserve(2 * holding.size() + 4);
     }
 
-    refuser.reset(); // it may be among the entries that go
+    probe.forget(); // it may be among the entries that go
     for (Position x : hits) {
         unindex_entry(x, offered);
+        if (removed)
+            removed->push_back(&*x);
         entries.erase(x);
     }
     const auto inserted = entries.insert(std::move(node));
@@ -177,6 +196,8 @@ void PathSet::add(const std::vector<unsigned>& path, float weight) {
     if (entries.size() > std::size_t(max_paths) + SPARE_ENTRIES) {
         const Position last = std::prev(entries.end());
         unindex_entry(last, {});
+        if (removed)
+            removed->push_back(&*last);
         entries.erase(last);
     }
     // Lists reserved for an entry that an equal one kept out stay empty; drop them.

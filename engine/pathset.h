@@ -34,6 +34,14 @@ public:
         }
     };
 
+private:
+    using Position = std::set<Entry>::const_iterator;
+    struct Holding {
+        const std::vector<Position>* list; // null: no kept path holds the vertex
+        unsigned offered_index;
+    };
+
+public:
     unsigned max_paths;  // capacity: the paths a result list shows and saves; at least 1
     unsigned max_common; // largest number of vertices two kept paths may share
     std::set<Entry> entries;
@@ -58,6 +66,28 @@ public:
     // vertex sets each; an accepted path adds O(path length x log) for its entry.
     void add(const std::vector<unsigned>& path, float weight);
 
+    // The scratch of refuser_of, one per thread. It remembers the entry that refused its last offer,
+    // so it serves one unchanged set: forget() before it serves another set or the set has changed.
+    class Probe {
+    public:
+        void forget() { refuser.reset(); }
+
+    private:
+        friend class PathSet;
+        std::vector<unsigned> offered; // the offered path's distinct vertex ids, sorted
+        std::vector<Holding> rarest;
+        std::optional<Position> refuser;
+    };
+
+    // A kept entry that refuses `path` for its likeness (one at most as heavy that shares more than
+    // max_common vertices with it), or null when none does; the threshold is not looked at. While the
+    // entry stays kept, add refuses that offer whatever else the set holds. Only reads the set, so
+    // threads may test at once, each with its own probe. Cost: that of add's search for similar paths.
+    const Entry* refuser_of(const std::vector<unsigned>& path, float weight, Probe& probe) const;
+
+    // When set, add appends the address of every entry it removes (the entry is gone by then).
+    std::vector<const Entry*>* removed = nullptr;
+
     // The weight of the entry at position max_paths (from 1), or 1e10 while fewer are kept. Counts from
     // the nearer end of the set: O(1) while the set holds at most SPARE_ENTRIES beyond the capacity.
     void update_worst_weight();
@@ -74,8 +104,6 @@ public:
     std::uint64_t revision() const { return changes; }
 
 private:
-    using Position = std::set<Entry>::const_iterator;
-
     // The entry at position `index` (from 0) of a set that holds more than `index` entries.
     Position at(std::size_t index) const;
     void index_entry(Position entry);
@@ -86,15 +114,14 @@ private:
     // share a vertex with it. It follows every change that add makes to `entries`; code that changes
     // `entries` itself must not call add afterwards.
     std::unordered_map<unsigned, std::vector<Position>> holders;
+    // The search of add and refuser_of: fills probe.offered, and returns a similar entry at most as
+    // heavy as the offer, or none. Without one, `hits` (when given) gets the heavier similar entries.
+    std::optional<Position> find_refuser(const std::vector<unsigned>& path, float weight, Probe& probe,
+                                         std::vector<Position>* hits) const;
+
     // Scratch of add, kept so that a refused path costs no allocation once they have grown.
-    std::vector<unsigned> offered;
+    Probe probe;
     std::vector<Position> hits;
-    struct Holding {
-        const std::vector<Position>* list; // null: no kept path holds the vertex
-        unsigned offered_index;
-    };
-    std::vector<Holding> rarest;
-    std::optional<Position> refuser; // the entry that refused the last offer; none after a change
     std::uint64_t changes = 0;
 };
 

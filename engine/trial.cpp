@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 
 static constexpr unsigned NO_VERTEX = 0xffffffffu;
 
@@ -256,6 +257,10 @@ struct TrialInput {
     // Of a split trial: the parts whose recovery holds the prefixes recovered ahead (of vertex u in
     // part u mod split_parts).
     bool recovered_ahead = false;
+    // Of a split trial that notes no offers: the parts also tested, ahead, every finished path whose
+    // bound test passes at ahead_threshold against the set as it stood (LevelPart::verdicts).
+    bool verdicts_ahead = false;
+    double ahead_threshold = 0;
 
     // Between two vertices: false when the trial is to give up; joins in a split trial's parts when
     // the crew asks for help (a trial that splits its own levels is never asked while it runs them).
@@ -330,6 +335,26 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
     const ColoredGraph& G = in.G;
     TrialWorkspace& ws = in.ws;
     const unsigned k = in.k;
+    // A path that a kept entry refused ahead is refused now as long as that entry is kept: the entries
+    // the level's offers remove are looked up among those that went.
+    const bool verdicts = !LOGGED && in.verdicts_ahead;
+    std::vector<const PathSet::Entry*> removed;
+    std::unordered_set<const PathSet::Entry*> gone;
+    struct Watch {
+        PathSet& set;
+        ~Watch() { set.removed = nullptr; }
+    } watch{in.set};
+    if (verdicts) {
+        in.set.removed = &removed;
+        for (unsigned j = 0; j < ws.split_parts; ++j)
+            ws.parts[j]->verdicts_read = 0;
+    }
+    std::size_t removed_seen = 0;
+    const auto still_kept = [&](const PathSet::Entry* entry) {
+        for (; removed_seen < removed.size(); ++removed_seen)
+            gone.insert(removed[removed_seen]);
+        return gone.count(entry) == 0;
+    };
     BlockHandle stack[MAX_COLORS + 2];
     for (unsigned u = 0; u < G.num_vertices(); ++u) {
         const PTree& tree = trees[u];
@@ -338,6 +363,7 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
         if (!in.go_on())
             return false;
         forget_prefixes(ws);
+        LevelPart* ahead = verdicts ? ws.parts[u % ws.split_parts].get() : nullptr;
         const Mempool& pool = pool_of(u);
         for (const Graph::Edge& e : G.adjacency[u]) {
             const unsigned v = e.target;
@@ -352,8 +378,20 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
                     const bool passes = tested < double(in.set.worst_weight);
                     if constexpr (LOGGED)
                         ws.log->tested(tested, passes);
+                    const PathSet::Entry* refused_by = nullptr;
+                    if (ahead && tested < in.ahead_threshold) {
+                        LOMBIX_ASSERT(ahead->verdicts_read < ahead->verdicts.size());
+                        refused_by = ahead->verdicts[ahead->verdicts_read++];
+                    }
                     if (!passes)
                         return true;
+                    if (refused_by && still_kept(refused_by)) {
+                        if (pool_used > in.memory_limit) {
+                            measured = std::max(measured, pool_used);
+                            return false;
+                        }
+                        return true;
+                    }
                     bool known = false;
                     const unsigned* prefix = in.recovered_ahead
                                                  ? known_prefix(*ws.parts[u % ws.split_parts]->recovery,
@@ -499,6 +537,23 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
             double passed_max = -HUGE_VAL, failed_min = HUGE_VAL;
             for (unsigned v = j; v < n; v += parts)
                 ntrees[v] = PTree();
+            if (i == 0 &&
+                (ws.graph_stamp == 0 || lp.entries_stamp != ws.graph_stamp || lp.entries_parts != parts)) {
+                lp.sources.clear();
+                lp.source_at.assign(1, 0);
+                lp.entries.clear();
+                for (unsigned u = 0; u < n; ++u) {
+                    for (const Graph::Edge& e : G.adjacency[u])
+                        if (e.target % parts == j)
+                            lp.entries.push_back(&e);
+                    if (lp.entries.size() > lp.source_at.back()) {
+                        lp.sources.push_back(u);
+                        lp.source_at.push_back(unsigned(lp.entries.size()));
+                    }
+                }
+                lp.entries_stamp = ws.graph_stamp;
+                lp.entries_parts = parts;
+            }
             std::uint64_t unreported = 0;
             // Only allocations can take the pools beyond the limit (a start generation beyond it fails
             // the unsplit trial at its first new record).
@@ -510,7 +565,8 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
                 unreported = 0;
             };
             BlockHandle stack[MAX_COLORS + 2];
-            for (unsigned u = 0; u < n; ++u) {
+            for (std::size_t s = 0; s < lp.sources.size(); ++s) {
+                const unsigned u = lp.sources[s];
                 const PTree& tree = trees[u];
                 if (tree.root == 0)
                     continue;
@@ -520,10 +576,9 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
                 }
                 const Mempool& pool = in_parts(u);
                 const unsigned color_u = G.color(u);
-                for (const Graph::Edge& e : G.adjacency[u]) {
+                for (unsigned x = lp.source_at[s]; x < lp.source_at[s + 1]; ++x) {
+                    const Graph::Edge& e = *lp.entries[x];
                     const unsigned v = e.target;
-                    if (v % parts != j)
-                        continue;
                     if (over.load(std::memory_order_relaxed))
                         break;
                     const unsigned cb = G.color_bit(v);
@@ -623,12 +678,15 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
     // when an offer evicts several kept paths).
     const std::vector<PTree>& last = ws.trees[cur];
     const double threshold = double(in.set.worst_weight);
+    const bool verdicts = !LOGGED;
     const std::function<void(unsigned)> recover_ahead = [&](unsigned j) {
         LevelPart& lp = *ws.parts[j];
         if (!lp.recovery)
             lp.recovery = std::make_unique<TrialWorkspace>();
         TrialWorkspace& rs = *lp.recovery;
         forget_prefixes(rs);
+        lp.verdicts.clear();
+        lp.probe.forget();
         BlockHandle stack[MAX_COLORS + 2];
         for (unsigned u = j; u < n; u += parts) {
             const PTree& tree = last[u];
@@ -644,9 +702,20 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
                 const double bound = in.B.h(e.target, 0, 0);
                 walk_leaves_without(tree, pool, G.color_bit(e.target), stack,
                                     [&](unsigned, unsigned char* rec) {
-                                        if (double(w + load_weight(rec)) + bound < threshold)
-                                            recovered_prefix(G, in.start, u, rec + 4, load_weight(rec),
-                                                             in.bits, in.k - 1, rs);
+                                        const float cand = w + load_weight(rec);
+                                        if (!(double(cand) + bound < threshold))
+                                            return;
+                                        const unsigned* prefix = recovered_prefix(
+                                            G, in.start, u, rec + 4, load_weight(rec), in.bits, in.k - 1, rs);
+                                        if (!verdicts)
+                                            return;
+                                        const PathSet::Entry* refused_by = nullptr;
+                                        if (prefix) {
+                                            lp.path.assign(prefix, prefix + (in.k - 1));
+                                            lp.path.push_back(e.target);
+                                            refused_by = in.set.refuser_of(lp.path, cand, lp.probe);
+                                        }
+                                        lp.verdicts.push_back(refused_by);
                                     });
             }
         }
@@ -654,6 +723,8 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
     ws.crew->run_parts(parts, recover_ahead);
     TrialInput last_level = in;
     last_level.recovered_ahead = true;
+    last_level.verdicts_ahead = verdicts;
+    last_level.ahead_threshold = threshold;
     const bool ended = finish<LOGGED>(last_level, last, in_parts, pool_used, measured);
     if (ended)
         measured = std::max(measured, pool_used);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -93,11 +94,24 @@ struct LevelPart {
     explicit LevelPart(ChunkCache& cache) : pools{Mempool(&cache), Mempool(&cache)} {}
 
     Mempool pools[2];
+    // The entries (u, v) whose target v the part owns, by u ascending and each u's in stored order:
+    // those of sources[s] are entries[source_at[s] .. source_at[s + 1]). Built for the graph that
+    // TrialWorkspace::graph_stamp names, with entries_parts parts.
+    std::vector<unsigned> sources, source_at;
+    std::vector<const Graph::Edge*> entries;
+    std::uint64_t entries_stamp = 0;
+    unsigned entries_parts = 0;
     std::vector<unsigned char> made;       // per new record: 1 a leaf, 2 a leaf and an inner node
     std::vector<unsigned> made_per_entry;  // new records per adjacency entry the part walked, in order
     double passed_max = 0, failed_min = 0; // the bound tests of the level's part
     // The prefixes of the last level's records of the part's vertices, recovered ahead of it.
     std::unique_ptr<TrialWorkspace> recovery;
+    // Per finished path of the part's vertices that passes the last level's first threshold, in the
+    // level's order: the kept entry that refused it when the level began, or null.
+    std::vector<const PathSet::Entry*> verdicts;
+    std::size_t verdicts_read = 0;
+    PathSet::Probe probe;
+    std::vector<unsigned> path;
 };
 
 // Storage of the trials, kept from one trial to the next so that a search stops asking the heap for
@@ -134,6 +148,9 @@ struct TrialWorkspace {
     // trial. A trial that does not split joins in the crew's parts when asked.
     TrialCrew* crew = nullptr;
     unsigned split_parts = 0;
+    // Names the graph's entries for the parts' entry lists: the caller changes it whenever the entries
+    // of the graph it passes change. 0: unknown, the lists are built afresh for every trial.
+    std::uint64_t graph_stamp = 0;
     std::vector<std::unique_ptr<LevelPart>> parts;
 };
 

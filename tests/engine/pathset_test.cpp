@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <set>
 #include <optional>
 #include <random>
 
@@ -126,13 +129,17 @@ void reference_add(PathSet& s, const Path& path, float weight) {
 
 // Random offers, with repeated vertices, skipped and negated query positions and paths longer than
 // 64 vertices, keep the set exactly as the rule as written does; so does a copy taken on the way (it
-// indexes its own entries) and one assigned over an older set.
+// indexes its own entries) and one assigned over an older set. The refusal test answers as the rule
+// does, and the set names every entry it removes.
 TEST(PathSetTest, AgreesWithTheInsertionRuleAsWritten) {
     std::mt19937 rng(104);
     for (unsigned round = 0; round < 60; ++round) {
         const bool large = round % 3 == 2;
         const unsigned capacity = large ? 30 + rng() % 100 : 1 + rng() % 8, overlap = rng() % 6;
         PathSet fast(capacity, overlap), reference(capacity, overlap);
+        PathSet::Probe probe;
+        std::vector<const PathSet::Entry*> removed;
+        fast.removed = &removed;
         std::optional<PathSet> copy;
         PathSet assigned(1, 0);
         assigned.add({1, 2}, 1);
@@ -149,8 +156,40 @@ TEST(PathSetTest, AgreesWithTheInsertionRuleAsWritten) {
                                 : rng() % (path.size() > 50 ? 90 : 12);
             }
             const float weight = float(rng() % 50);
+            // The refusal test finds a similar entry at most as heavy whenever there is one.
+            const PathSet::Entry offered(path, weight);
+            bool refused = false;
+            for (const PathSet::Entry& e : reference.entries)
+                refused |= intersection_size(offered.vertices, e.vertices) > overlap && weight >= e.weight;
+            const PathSet::Entry* by = fast.refuser_of(path, weight, probe);
+            ASSERT_EQ(by != nullptr, refused) << "round " << round << ", offer " << offer;
+            if (by) {
+                EXPECT_GT(intersection_size(offered.vertices, by->vertices), overlap);
+                EXPECT_GE(weight, by->weight);
+            }
+            std::set<const PathSet::Entry*> before;
+            for (const PathSet::Entry& e : fast.entries)
+                before.insert(&e);
+            const std::uint64_t revision = fast.revision();
+            removed.clear();
             fast.add(path, weight);
             reference_add(reference, path, weight);
+            if (by) {
+                EXPECT_EQ(fast.revision(), revision) << "round " << round << ", offer " << offer;
+            }
+            if (fast.revision() != revision)
+                probe.forget();
+            // The removal record names exactly the entries that went.
+            std::set<const PathSet::Entry*> after;
+            for (const PathSet::Entry& e : fast.entries)
+                after.insert(&e);
+            for (const PathSet::Entry* e : removed)
+                EXPECT_EQ(after.count(e), 0u) << "round " << round << ", offer " << offer;
+            for (const PathSet::Entry* e : before)
+                if (!after.count(e)) {
+                    EXPECT_EQ(std::count(removed.begin(), removed.end(), e), 1)
+                        << "round " << round << ", offer " << offer;
+                }
             ASSERT_EQ(paths_of(fast), paths_of(reference)) << "round " << round << ", offer " << offer;
             ASSERT_EQ(fast.worst_weight, reference.worst_weight);
             if (copy) {

@@ -292,13 +292,15 @@ struct TrialRun {
     OfferLog log;
 };
 
+// With `kept`, on that workspace (which keeps its storage from trial to trial) and without a log.
 TrialRun run_logged(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                     unsigned k, unsigned c, const PathSet& before, const Bounds& B, unsigned limit,
-                    TrialCrew* crew, unsigned parts) {
-    TrialWorkspace ws;
+                    TrialCrew* crew, unsigned parts, TrialWorkspace* kept = nullptr) {
+    TrialWorkspace own;
+    TrialWorkspace& ws = kept ? *kept : own;
     TrialRun r;
     ws.keep_peak = true;
-    ws.log = &r.log;
+    ws.log = kept ? nullptr : &r.log;
     ws.crew = crew;
     ws.split_parts = parts;
     PathSet set = before;
@@ -313,6 +315,8 @@ TrialRun run_logged(const ColoredGraph& G, const std::vector<bool>& start, const
 TEST(TrialTest, SplitLevelsGiveWhatTheUnsplitTrialGives) {
     std::mt19937 rng(20261230);
     ThreadCrew crew;
+    // Kept from network to network, as a search keeps it from trial to trial; the stamp names the graph.
+    TrialWorkspace kept;
     unsigned failed = 0, ended = 0;
     for (unsigned number = 0; number < 120; ++number) {
         const unsigned n = 20 + below(rng, 100), k = 3 + below(rng, 5), c = k + below(rng, 3);
@@ -350,6 +354,13 @@ TEST(TrialTest, SplitLevelsGiveWhatTheUnsplitTrialGives) {
             ASSERT_EQ(one.entries, split.entries) << what;
             EXPECT_EQ(one.worst, split.worst) << what;
             EXPECT_EQ(one.measured, split.measured) << what;
+            // Without a log the last level skips the paths that a kept path refused ahead of it.
+            kept.graph_stamp = number % 3 == 0 ? 0 : number + 1;
+            const TrialRun quiet = run_logged(G, start, end, k, c, before, B, limit, &crew, parts, &kept);
+            ASSERT_EQ(one.ended, quiet.ended) << what << ", no log";
+            ASSERT_EQ(one.entries, quiet.entries) << what << ", no log";
+            EXPECT_EQ(one.worst, quiet.worst) << what << ", no log";
+            EXPECT_EQ(one.measured, quiet.measured) << what << ", no log";
             EXPECT_EQ(one.log.vertices, split.log.vertices) << what;
             EXPECT_EQ(one.log.weights, split.log.weights) << what;
             EXPECT_EQ(one.log.thresholds, split.log.thresholds) << what;
