@@ -549,8 +549,9 @@ public:
 
     // The run of pass `index` (`pass`) that plan made, once it has ended; it leaves the plan. A run
     // that no worker has started yet runs on this thread, on `base`. With split_own, so does one that a
-    // worker runs unsplit when it ran on another set than `base` (it may not count) or has not run for half
-    // of `expected` seconds yet: the worker's run is cancelled, and the pass runs afresh on `base`.
+    // worker runs unsplit when it ran on another set than `base` (it may not count), has not run for half
+    // of `expected` seconds yet or is still running after twice that time: the worker's run is
+    // cancelled, and the pass runs afresh on `base`.
     std::shared_ptr<Task> take(std::uint64_t index, const Pass& pass,
                                const std::shared_ptr<const PathSet>& base, double expected) {
         std::unique_lock lock(mutex);
@@ -571,6 +572,15 @@ public:
             (task->base != base ||
              std::chrono::duration<double>(std::chrono::steady_clock::now() - task->began).count() <
                  expected / 2)) {
+            task->cancel = true;
+            lock.unlock();
+            return run_again(*task, base);
+        }
+        // A run that goes on beyond twice the time expected is likely far from its end: run split, it
+        // is done sooner than the worker alone.
+        if (split_own && !task->done &&
+            !done_cv.wait_until(lock, task->began + std::chrono::duration<double>(2 * expected),
+                                [&] { return task->done; })) {
             task->cancel = true;
             lock.unlock();
             return run_again(*task, base);
