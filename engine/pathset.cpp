@@ -1,6 +1,7 @@
 #include "pathset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <iterator>
@@ -16,22 +17,29 @@ static bool vertex_of(unsigned x, unsigned& id) {
     return true;
 }
 
-PathSet::Entry::Entry(const std::vector<unsigned>& path, float weight) : path(path), weight(weight) {
+// The bit of vertex `id` in a path's filter. Most vertices of a kept path are not on an offered one,
+// and the filters turn nearly all of them away before the offered ids are searched.
+static unsigned filter_bit(unsigned id) { return unsigned((id * 0x9E3779B97F4A7C15ull) >> 58); }
+
+PathSet::Entry::Entry(const std::vector<unsigned>& path, float weight)
+    : path(path), weight(weight), filter(0) {
     for (unsigned x : path)
-        if (unsigned id; vertex_of(x, id))
+        if (unsigned id; vertex_of(x, id)) {
             vertices.insert(id);
+            filter |= std::uint64_t(1) << filter_bit(id);
+        }
 }
 
 // Which of the sorted ids of an offered path (at most 64) `entry` holds, one bit per id, found along
 // the entry's contiguous path rather than its tree of vertices; a vertex the path repeats counts once.
-// `count` gets the number of those bits.
-static std::uint64_t shared_mask(const std::vector<unsigned>& offered, const PathSet::Entry& entry,
-                                 unsigned& count) {
+// `filter` has the filter bits of the offered ids set. `count` gets the number of those bits.
+static std::uint64_t shared_mask(const std::vector<unsigned>& offered, std::uint64_t filter,
+                                 const PathSet::Entry& entry, unsigned& count) {
     std::uint64_t seen = 0;
     count = 0;
     for (unsigned y : entry.path) {
         unsigned id;
-        if (!vertex_of(y, id))
+        if (!vertex_of(y, id) || !(filter >> filter_bit(id) & 1))
             continue;
         const auto at = std::lower_bound(offered.begin(), offered.end(), id);
         if (at == offered.end() || *at != id)
@@ -90,13 +98,22 @@ std::optional<PathSet::Position> PathSet::find_refuser(const std::vector<unsigne
     offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
     if (offered.size() <= max_common)
         return std::nullopt;
+    std::uint64_t filter = 0;
+    for (unsigned id : offered)
+        filter |= std::uint64_t(1) << filter_bit(id);
+    // Where the offered ids have a bit each, an entry shares at most as many ids as bits: one that
+    // shares at most max_common bits is not similar.
+    const bool distinct_bits = unsigned(std::popcount(filter)) == offered.size();
+    const auto unlike = [&](const Entry& x) {
+        return distinct_bits && unsigned(std::popcount(filter & x.filter)) <= max_common;
+    };
 
     // Offers come in runs that differ in a vertex or two (the prefixes of one vertex's records), so the
     // entry that refused the last one often refuses this one too: any similar entry at most as heavy
     // refuses a path, whichever is found first.
-    if (probe.refuser && offered.size() <= 64) {
+    if (probe.refuser && offered.size() <= 64 && !unlike(**probe.refuser)) {
         unsigned count;
-        shared_mask(offered, **probe.refuser, count);
+        shared_mask(offered, filter, **probe.refuser, count);
         if (count > max_common && weight >= (*probe.refuser)->weight)
             return probe.refuser;
     }
@@ -120,8 +137,10 @@ std::optional<PathSet::Position> PathSet::find_refuser(const std::vector<unsigne
         for (std::size_t i = 0; i < needed; ++i) {
             if (rarest[i].list)
                 for (Position x : *rarest[i].list) {
+                    if (unlike(*x))
+                        continue;
                     unsigned count;
-                    const std::uint64_t shared = shared_mask(offered, *x, count);
+                    const std::uint64_t shared = shared_mask(offered, filter, *x, count);
                     if ((shared & walked) || count <= max_common)
                         continue;
                     if (weight >= x->weight) {

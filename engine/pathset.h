@@ -21,6 +21,7 @@ public:
         std::vector<unsigned> path; // vertex ids, start vertex first
         float weight;               // sum of the edge weights
         std::set<unsigned> vertices;
+        std::uint64_t filter; // one bit per vertex id, hashed: a quick test of what two paths share
 
         // The vertex set takes every element as a signed id: 0x7fff (a skipped query position) is left
         // out and a negated id (a vertex inserted between query positions) counts as its absolute value.
