@@ -550,10 +550,11 @@ public:
     // The run of pass `index` (`pass`) that plan made, once it has ended; it leaves the plan. A run
     // that no worker has started yet runs on this thread, on `base`. With split_own, so does one that a
     // worker runs unsplit when it ran on another set than `base` (it may not count), has not run for half
-    // of `expected` seconds yet or is still running after twice that time: the worker's run is
-    // cancelled, and the pass runs afresh on `base`.
+    // of `expected` seconds yet or, with `expected_holds`, is still running after twice that time: the
+    // worker's run is cancelled, and the pass runs afresh on `base`.
     std::shared_ptr<Task> take(std::uint64_t index, const Pass& pass,
-                               const std::shared_ptr<const PathSet>& base, double expected) {
+                               const std::shared_ptr<const PathSet>& base, double expected,
+                               bool expected_holds) {
         std::unique_lock lock(mutex);
         const auto at = std::find_if(tasks.begin(), tasks.end(), [&](const auto& task) {
             return task->index == index && task->pass.same_trial(pass);
@@ -577,8 +578,9 @@ public:
             return run_again(*task, base);
         }
         // A run that goes on beyond twice the time expected is likely far from its end: run split, it
-        // is done sooner than the worker alone.
-        if (split_own && !task->done &&
+        // is done sooner than the worker alone. A trial that ran out of memory stopped early, and says
+        // nothing of how long the next one takes.
+        if (split_own && expected_holds && !task->done &&
             !done_cv.wait_until(lock, task->began + std::chrono::duration<double>(2 * expected),
                                 [&] { return task->done; })) {
             task->cancel = true;
@@ -795,7 +797,7 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         }
         search.progress_line(pass, state, *committed);
         speculation.split_own = last_seconds >= split_from;
-        std::shared_ptr<Task> task = speculation.take(index, pass, committed, last_seconds);
+        std::shared_ptr<Task> task = speculation.take(index, pass, committed, last_seconds, last_ok);
         std::shared_ptr<PathSet> after; // the committed set after this pass's trial
         if (task->refused)
             return false;
