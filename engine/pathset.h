@@ -64,7 +64,8 @@ public:
     // heavier similar paths make way for it. A failed allocation (std::bad_alloc) leaves the set as it
     // was. Cost: a look-up per vertex of the path, then, for the kept paths through the path's
     // (d - max_common) least used vertices (d: its distinct vertices), a sort and one comparison of
-    // vertex sets each; an accepted path adds O(path length x log) for its entry.
+    // vertex sets each (most of them decided by the entries' filters alone); an accepted path adds
+    // O(path length x log) for its entry.
     void add(const std::vector<unsigned>& path, float weight);
 
     // The scratch of refuser_of, one per thread. It remembers the entry that refused its last offer,

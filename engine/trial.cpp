@@ -385,27 +385,22 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
                     }
                     if (!passes)
                         return true;
-                    if (refused_by && still_kept(refused_by)) {
-                        if (pool_used > in.memory_limit) {
-                            measured = std::max(measured, pool_used);
-                            return false;
+                    if (!refused_by || !still_kept(refused_by)) {
+                        bool known = false;
+                        const unsigned* prefix = in.recovered_ahead
+                                                     ? known_prefix(*ws.parts[u % ws.split_parts]->recovery,
+                                                                    rec + 4, known)
+                                                     : nullptr;
+                        if (!known)
+                            prefix = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits,
+                                                      k - 1, ws);
+                        if (prefix) {
+                            ws.path.assign(prefix, prefix + (k - 1));
+                            ws.path.push_back(v);
+                            in.set.add(ws.path, cand);
+                            if constexpr (LOGGED)
+                                ws.log->note(ws.path, cand, in.set.worst_weight);
                         }
-                        return true;
-                    }
-                    bool known = false;
-                    const unsigned* prefix = in.recovered_ahead
-                                                 ? known_prefix(*ws.parts[u % ws.split_parts]->recovery,
-                                                                rec + 4, known)
-                                                 : nullptr;
-                    if (!known)
-                        prefix = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits, k - 1,
-                                                  ws);
-                    if (prefix) {
-                        ws.path.assign(prefix, prefix + (k - 1));
-                        ws.path.push_back(v);
-                        in.set.add(ws.path, cand);
-                        if constexpr (LOGGED)
-                            ws.log->note(ws.path, cand, in.set.worst_weight);
                     }
                     if (pool_used > in.memory_limit) {
                         measured = std::max(measured, pool_used);
