@@ -569,20 +569,16 @@ public:
             execute(*task, own_runner, nullptr);
             return task;
         }
+        // A run that goes on beyond twice the time expected is likely far from its end: split, the pass
+        // is done sooner than by the worker alone. A trial that ran out of memory stopped early, and
+        // says nothing of how long the next one takes.
         if (split_own && !task->done &&
             (task->base != base ||
              std::chrono::duration<double>(std::chrono::steady_clock::now() - task->began).count() <
-                 expected / 2)) {
-            task->cancel = true;
-            lock.unlock();
-            return run_again(*task, base);
-        }
-        // A run that goes on beyond twice the time expected is likely far from its end: run split, it
-        // is done sooner than the worker alone. A trial that ran out of memory stopped early, and says
-        // nothing of how long the next one takes.
-        if (split_own && expected_holds && !task->done &&
-            !done_cv.wait_until(lock, task->began + std::chrono::duration<double>(2 * expected),
-                                [&] { return task->done; })) {
+                 expected / 2 ||
+             (expected_holds &&
+              !done_cv.wait_until(lock, task->began + std::chrono::duration<double>(2 * expected),
+                                  [&] { return task->done; })))) {
             task->cancel = true;
             lock.unlock();
             return run_again(*task, base);

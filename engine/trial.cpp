@@ -255,11 +255,9 @@ struct TrialInput {
     const Bounds& B;
     TrialWorkspace& ws;
     // Of a split trial: the parts whose recovery holds the prefixes recovered ahead (of vertex u in
-    // part u mod split_parts).
+    // part u mod split_parts). Where the trial notes no offers, they also tested, ahead, every finished
+    // path whose bound test passes at ahead_threshold against the set as it stood (LevelPart::verdicts).
     bool recovered_ahead = false;
-    // Of a split trial that notes no offers: the parts also tested, ahead, every finished path whose
-    // bound test passes at ahead_threshold against the set as it stood (LevelPart::verdicts).
-    bool verdicts_ahead = false;
     double ahead_threshold = 0;
 
     // Between two vertices: false when the trial is to give up; joins in a split trial's parts when
@@ -337,7 +335,7 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
     const unsigned k = in.k;
     // A path that a kept entry refused ahead is refused now as long as that entry is kept: the entries
     // the level's offers remove are looked up among those that went.
-    const bool verdicts = !LOGGED && in.verdicts_ahead;
+    const bool verdicts = !LOGGED && in.recovered_ahead;
     std::vector<const PathSet::Entry*> removed;
     std::unordered_set<const PathSet::Entry*> gone;
     struct Watch {
@@ -718,7 +716,6 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
     ws.crew->run_parts(parts, recover_ahead);
     TrialInput last_level = in;
     last_level.recovered_ahead = true;
-    last_level.verdicts_ahead = verdicts;
     last_level.ahead_threshold = threshold;
     const bool ended = finish<LOGGED>(last_level, last, in_parts, pool_used, measured);
     if (ended)
