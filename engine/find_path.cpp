@@ -230,11 +230,10 @@ struct Search {
     }
 
     // Whether a trial changed what the driver watches: the number of listed paths or the threshold (a
-    // NaN on either side counts as a change).
-    bool changed(const PathSet& before, const PathSet& after) const {
-        return std::min<std::size_t>(max_paths, before.entries.size()) !=
-                   std::min<std::size_t>(max_paths, after.entries.size()) ||
-               before.worst_weight != after.worst_weight;
+    // NaN on either side counts as a change), from `listed` paths and threshold `worst` before it.
+    bool changed(std::size_t listed, float worst, const PathSet& after) const {
+        return listed != std::min<std::size_t>(max_paths, after.entries.size()) ||
+               worst != after.worst_weight;
     }
 };
 
@@ -359,6 +358,7 @@ struct Task {
     double seconds = 0;                          // how long it ran
     std::chrono::steady_clock::time_point began; // when a worker started it
     std::optional<PathSet> result;
+    bool in_place = false; // ran on the committed set itself, which is then its result
     OfferLog offers;
 };
 
@@ -533,17 +533,18 @@ public:
         wake_workers();
     }
 
-    // The pass of `taken` (which take gave) run again on `base`, on this thread: every trial after it
-    // waits for it.
-    std::shared_ptr<Task> run_again(const Task& taken, const std::shared_ptr<const PathSet>& base) {
+    // The pass of `taken` (which take gave) run again on the committed set, on this thread: every
+    // trial after it waits for it.
+    std::shared_ptr<Task> run_again(const Task& taken, const std::shared_ptr<PathSet>& committed) {
         ++trials_rerun;
         auto task = std::make_shared<Task>();
         task->index = taken.index;
         task->pass = taken.pass;
         task->draws = taken.draws;
-        task->base = base;
         task->started = true;
-        execute(*task, own_runner, nullptr);
+        std::unique_lock lock(mutex);
+        task->base = committed;
+        run_here(*task, committed, lock);
         return task;
     }
 
@@ -552,9 +553,8 @@ public:
     // worker runs unsplit when it ran on another set than `base` (it may not count), has not run for half
     // of `expected` seconds yet or, with `expected_holds`, is still running after twice that time: the
     // worker's run is cancelled, and the pass runs afresh on `base`.
-    std::shared_ptr<Task> take(std::uint64_t index, const Pass& pass,
-                               const std::shared_ptr<const PathSet>& base, double expected,
-                               bool expected_holds) {
+    std::shared_ptr<Task> take(std::uint64_t index, const Pass& pass, const std::shared_ptr<PathSet>& base,
+                               double expected, bool expected_holds) {
         std::unique_lock lock(mutex);
         const auto at = std::find_if(tasks.begin(), tasks.end(), [&](const auto& task) {
             return task->index == index && task->pass.same_trial(pass);
@@ -565,8 +565,7 @@ public:
         if (!task->started) {
             task->started = true;
             task->base = base; // planned on an earlier set, which its run would then have to match
-            lock.unlock();
-            execute(*task, own_runner, nullptr);
+            run_here(*task, base, lock);
             return task;
         }
         // A run that goes on beyond twice the time expected is likely far from its end: split, the pass
@@ -588,6 +587,18 @@ public:
     }
 
 private:
+    // Runs `task`, whose base is `committed`, on this thread and unlocks `lock`. Where nothing else
+    // holds the committed set (no planned run, no worker's run), the trial runs on that set itself
+    // instead of a copy: a set of many paths takes long to copy, and every trial would copy it. Such a
+    // trial is the driver's own and is never cancelled, so the set ends as the trial leaves it.
+    void run_here(Task& task, const std::shared_ptr<PathSet>& committed, std::unique_lock<std::mutex>& lock) {
+        LOMBIX_ASSERT(task.base == committed);
+        // `committed` and the task's base; the holders are all made and dropped under the lock.
+        const bool alone = committed.use_count() == 2;
+        lock.unlock();
+        execute(task, own_runner, nullptr, alone ? committed.get() : nullptr);
+    }
+
     // The parts of one split level, taken in turn by the threads that join in.
     struct PartJob {
         PartJob(unsigned count, const std::function<void(unsigned)>& part) : count(count), part(part) {}
@@ -698,17 +709,18 @@ private:
     // Runs `task`, marked started, on `runner` and notes what came of it. Called without the lock.
     // `offers` notes a worker's offers; the calling thread (`offers` null) runs its own trials on the
     // committed set, which nothing replays, and splits them with split_own.
-    void execute(Task& task, TrialRunner& runner, OfferLog* offers) {
+    void execute(Task& task, TrialRunner& runner, OfferLog* offers, PathSet* in_place = nullptr) {
         const auto began = std::chrono::steady_clock::now();
         bool ok = false, refused = false;
         std::optional<PathSet> set;
         if (offers)
             offers->clear();
         try {
-            set.emplace(*task.base);
+            if (!in_place)
+                set.emplace(*task.base);
             const bool split = !offers && split_own;
-            ok = runner.run(task.pass, *task.draws, *set, true, &task.cancel, offers, this,
-                            split ? 2 * window : 0);
+            ok = runner.run(task.pass, *task.draws, in_place ? *in_place : *set, true, &task.cancel, offers,
+                            this, split ? 2 * window : 0);
         } catch (const std::bad_alloc&) {
             refused = true;
             set.reset();
@@ -724,6 +736,7 @@ private:
         task.peak = runner.measured_peak();
         task.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         task.result = std::move(set);
+        task.in_place = in_place != nullptr;
         task.done = true;
         ++trials_run;
         done_cv.notify_all();
@@ -793,6 +806,10 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         }
         search.progress_line(pass, state, *committed);
         speculation.split_own = last_seconds >= split_from;
+        // What the driver watches of the set (see Search::changed): this pass's trial may change the
+        // committed set itself.
+        const std::size_t listed = std::min<std::size_t>(search.max_paths, committed->entries.size());
+        const float worst = committed->worst_weight;
         std::shared_ptr<Task> task = speculation.take(index, pass, committed, last_seconds, last_ok);
         std::shared_ptr<PathSet> after; // the committed set after this pass's trial
         if (task->refused)
@@ -805,12 +822,12 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
                 return false;
         }
         if (!after)
-            after = task->result->revision() == committed->revision()
+            after = task->in_place || task->result->revision() == committed->revision()
                         ? committed
                         : std::make_shared<PathSet>(std::move(*task->result));
         ++(pass.preheat ? result.preheat_trials : result.final_trials);
         raise_peak_mem_usage(task->peak);
-        const bool changed = search.changed(*committed, *after);
+        const bool changed = search.changed(listed, worst, *after);
         committed = std::move(after);
         draws.pop_front();
         ++first_drawn;
