@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <set>
 #include <optional>
 #include <random>
+#include <set>
 
 namespace {
 
