@@ -333,11 +333,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "vertices=%u edges=%u k=%u read=%.3f bounds=%.3f preheat=%.3f final=%.3f preheat_trials=%u "
                  "final_trials=%u colors=%u peak_mem_usage=%u peak_rss_kib=%ld paths=%u best=%.9g outcome=%s "
-                 "threads=%u trials_run=%u trials_rerun=%u\n",
+                 "threads=%u trials_run=%u trials_rerun=%u trials_finished=%u\n",
                  P.graph.num_vertices(), P.graph.num_edges(), k, read_seconds, bounds, preheat, final_search,
                  result.preheat_trials, result.final_trials, result.final_colors, peak_mem_usage.load(),
                  peak_rss_kib(), shown, double(result.paths.best_weight()), outcome, threads,
-                 result.trials_run, result.trials_rerun);
+                 result.trials_run, result.trials_rerun, result.trials_finished);
     if (result.outcome == SearchOutcome::STOPPED)
         return 130; // as a shell reports a command that Ctrl+C ended
     return result.outcome == SearchOutcome::OUT_OF_MEMORY ? 2 : 0;

@@ -229,6 +229,10 @@ struct Search {
                      double(paths.best_weight()), double(paths.worst_weight));
     }
 
+    // Whether a trial of `pass` that ran ahead on an older set can be finished on the committed one from
+    // the levels it kept (finish_kept), once its storage is small enough.
+    bool keepable(const Pass& pass) const { return P.query.empty() && levels_can_be_kept(k, pass.c); }
+
     // Whether a trial changed what the driver watches: the number of listed paths or the threshold (a
     // NaN on either side counts as a change), from `listed` paths and threshold `worst` before it.
     bool changed(std::size_t listed, float worst, const PathSet& after) const {
@@ -251,6 +255,68 @@ public:
     bool run(const Pass& pass, const Draws& draws, PathSet& set, bool keep_peak,
              const std::atomic<bool>* cancel, OfferLog* log, TrialCrew* crew = nullptr,
              unsigned split_parts = 0) {
+        prepare(pass, draws);
+        if (!workspace)
+            workspace = std::make_unique<TrialWorkspace>();
+        workspace->keep_peak = keep_peak;
+        workspace->cancel = cancel;
+        workspace->log = log;
+        workspace->crew = crew;
+        workspace->split_parts = split_parts;
+        workspace->graph_stamp = stamp;
+        const Problem& P = search.P;
+        return P.query.empty() ? dynprog_trial(G, P.start_vertices, P.end_vertices, search.k, pass.c, set,
+                                               *search.B, search.memory_limit, workspace.get())
+                               : query_trial(G, P.query, P.max_insertions, P.max_deletions, P.insertion_cost,
+                                             P.deletion_cost, set, *search.B, workspace.get());
+    }
+
+    // Every level but the last of the trial of `pass` with the colours `draws` on a set of this
+    // threshold, kept in the workspace (see keep_trial_levels and hand_over): true when they ran to
+    // their end.
+    bool keep_levels(const Pass& pass, const Draws& draws, float threshold, const std::atomic<bool>* cancel,
+                     TrialCrew* crew) {
+        prepare(pass, draws);
+        if (!workspace)
+            workspace = std::make_unique<TrialWorkspace>();
+        workspace->keep_peak = true;
+        workspace->cancel = cancel;
+        workspace->crew = crew;
+        workspace->split_parts = 0;
+        const Problem& P = search.P;
+        return keep_trial_levels(G, P.start_vertices, P.end_vertices, search.k, pass.c, threshold, *search.B,
+                                 search.memory_limit, *workspace);
+    }
+
+    // The trial of `pass` with the colours `draws` that kept its levels in `kept`, finished on `set`
+    // (see finish_kept): true when it ran to its end; `measured` is its pool use.
+    bool finish_kept(const Pass& pass, const Draws& draws, PathSet& set, const TrialWorkspace& kept,
+                     unsigned& measured) {
+        prepare(pass, draws);
+        if (!workspace)
+            workspace = std::make_unique<TrialWorkspace>();
+        const Problem& P = search.P;
+        return ::finish_kept(G, P.start_vertices, P.end_vertices, search.k, pass.c, set, *search.B,
+                             search.memory_limit, kept, *workspace, measured);
+    }
+
+    unsigned measured_peak() const { return workspace ? workspace->measured_peak : 0; }
+
+    // The workspace of the last keep_levels, which kept them; the runner goes on with `next`.
+    std::unique_ptr<TrialWorkspace> hand_over(std::unique_ptr<TrialWorkspace> next) {
+        std::swap(workspace, next);
+        return next;
+    }
+
+    // After a refused allocation the storage may be half updated: the next trial starts afresh.
+    void forget_storage() {
+        workspace.reset();
+        valid = false;
+    }
+
+private:
+    // G cut to the subgraph of `pass` and coloured with `draws`.
+    void prepare(const Pass& pass, const Draws& draws) {
         if (!pass.whole) {
             // The trials of one round share their subgraph.
             if (!valid || whole ||
@@ -270,30 +336,8 @@ public:
         valid = true;
         for (unsigned i = 0; i < search.n; ++i)
             G.colors[i] = draws[i] % pass.c;
-        if (!workspace)
-            workspace = std::make_unique<TrialWorkspace>();
-        workspace->keep_peak = keep_peak;
-        workspace->cancel = cancel;
-        workspace->log = log;
-        workspace->crew = crew;
-        workspace->split_parts = split_parts;
-        workspace->graph_stamp = stamp;
-        const Problem& P = search.P;
-        return P.query.empty() ? dynprog_trial(G, P.start_vertices, P.end_vertices, search.k, pass.c, set,
-                                               *search.B, search.memory_limit, workspace.get())
-                               : query_trial(G, P.query, P.max_insertions, P.max_deletions, P.insertion_cost,
-                                             P.deletion_cost, set, *search.B, workspace.get());
     }
 
-    unsigned measured_peak() const { return workspace ? workspace->measured_peak : 0; }
-
-    // After a refused allocation the storage may be half updated: the next trial starts afresh.
-    void forget_storage() {
-        workspace.reset();
-        valid = false;
-    }
-
-private:
     const Search& search;
     ColoredGraph G;
     bool valid = true;       // G holds the edges that `whole` and `thr` say
@@ -360,7 +404,17 @@ struct Task {
     std::optional<PathSet> result;
     bool in_place = false; // ran on the committed set itself, which is then its result
     OfferLog offers;
+    // A run ahead of a pass that keep_trial_levels can take: a worker runs its levels on no set, at the
+    // committed set's threshold when it starts (`threshold`), and keeps them; the calling thread
+    // finishes the trial on the committed set at its turn. Such a task has no base.
+    bool levels_only = false;
+    float threshold = 0;
+    std::unique_ptr<TrialWorkspace> kept; // the workspace that holds the levels, once they ran
 };
+
+// The most storage a worker's trial may hold to keep its levels: every kept trial holds its storage until
+// its turn comes.
+constexpr std::size_t KEEP_STORAGE = std::size_t(8) << 20;
 
 // Whether two thresholds are the same bit for bit. -0 and +0 (weights of probability 1 are -0) would
 // make the bound tests come out the same too, but counting them as one lets runs on older sets wait
@@ -459,6 +513,7 @@ public:
         return trials_run;
     }
     unsigned reruns() const { return trials_rerun; }
+    unsigned finished_again() const { return trials_finished_again; }
 
     // Asks the monitor whether to stop while no worker starts a trial.
     bool ask(SearchMonitor& monitor) {
@@ -479,13 +534,17 @@ public:
     // all but no more than there are threads, on the committed set `base`: planned runs that no longer
     // fit are cancelled. The workers leave pass `index` itself to the calling thread, which is about
     // to wait for it. `draws_of` gives the colours of a pass.
+    // With `keep`, the runs of passes that keep_trial_levels can take run their levels only.
     template <typename DrawsOf>
     void plan(std::uint64_t index, unsigned ahead, unsigned fallbacks, DriverState state,
-              const std::shared_ptr<const PathSet>& base, DrawsOf&& draws_of) {
+              const std::shared_ptr<const PathSet>& base, bool keep, DrawsOf&& draws_of) {
         std::lock_guard lock(mutex);
+        latest_threshold = base->worst_weight;
         if (ahead > 1 && !started)
             start_workers();
-        // The passes as if every trial ran to its end and changed nothing, and, `fallbacks` of them,
+        // The passes as if every trial ran to its end and changed nothing (in pre-heating, where trials
+        // that keep their levels count on a changed set too, as if every one changed it: a round goes on
+        // until two trials in a row change nothing), and, `fallbacks` of them,
         // as if every trial from this one on ran out of memory: a final search that has just begun or
         // has just dropped a colour often drops several in a row, and each such trial takes long.
         fallbacks = std::min(fallbacks, window / 2);
@@ -495,7 +554,8 @@ public:
         for (std::uint64_t m = index; m < index + expected; ++m) {
             const Pass pass = search.pass_of(s);
             passes.push_back({m, pass});
-            if (search.advance(s, pass, true, false) != Next::GO_ON || !(s.t < pass.T))
+            const bool changes = pass.preheat && keep && search.keepable(pass);
+            if (search.advance(s, pass, true, changes) != Next::GO_ON || !(s.t < pass.T))
                 break;
         }
         s = state;
@@ -521,7 +581,9 @@ public:
                 task->index = m;
                 task->pass = pass;
                 task->draws = draws_of(m);
-                task->base = base;
+                task->levels_only = keep && search.keepable(pass);
+                if (!task->levels_only)
+                    task->base = base;
             }
             planned.push_back(std::move(task));
         }
@@ -548,6 +610,33 @@ public:
         return task;
     }
 
+    // The trial of `task`, whose levels were kept, finished on the committed set on this thread: the set
+    // it leaves, `committed` itself when nothing else holds it. Sets the task's answer and pool use.
+    std::shared_ptr<PathSet> finish_again(Task& task, const std::shared_ptr<PathSet>& committed) {
+        bool alone;
+        {
+            std::lock_guard lock(mutex);
+            alone = committed.use_count() == 1; // the holders are all made and dropped under the lock
+        }
+        ++trials_finished_again;
+        std::shared_ptr<PathSet> set = alone ? committed : std::make_shared<PathSet>(*committed);
+        unsigned measured = 0;
+        task.ok = own_runner.finish_kept(task.pass, *task.draws, *set, *task.kept, measured);
+        task.peak = measured;
+        return set;
+    }
+
+    // Takes back the storage of a kept trial for the next worker's trial that keeps its levels.
+    void give_back(std::unique_ptr<TrialWorkspace> workspace) {
+        if (!workspace)
+            return;
+        if (workspace->cache.bytes_owned() > KEEP_STORAGE)
+            return;
+        std::lock_guard lock(mutex);
+        if (spares.size() < window)
+            spares.push_back(std::move(workspace));
+    }
+
     // The run of pass `index` (`pass`) that plan made, once it has ended; it leaves the plan. A run
     // that no worker has started yet runs on this thread, on `base`. With split_own, so does one that a
     // worker runs unsplit when it ran on another set than `base` (it may not count), has not run for half
@@ -564,6 +653,7 @@ public:
         tasks.erase(at);
         if (!task->started) {
             task->started = true;
+            task->levels_only = false;
             task->base = base; // planned on an earlier set, which its run would then have to match
             run_here(*task, base, lock);
             return task;
@@ -572,7 +662,7 @@ public:
         // is done sooner than by the worker alone. A trial that ran out of memory stopped early, and
         // says nothing of how long the next one takes.
         if (split_own && !task->done &&
-            (task->base != base ||
+            ((task->levels_only ? !may_finish(*task, *base) : task->base != base) ||
              std::chrono::duration<double>(std::chrono::steady_clock::now() - task->began).count() <
                  expected / 2 ||
              (expected_holds &&
@@ -659,16 +749,29 @@ private:
             work_cv.notify_one();
     }
 
-    // Whether a planned run may still count on `base`: one on that very set or on one with the same
-    // threshold (its offers will likely replay), and a finished one whose first bound tests come out
-    // the same with base's threshold. Any other is better run afresh at once, beside the others, than
+    // Whether a planned run may still count on `base`: a run of levels that may be finished there, one
+    // on that very set or on one with the same threshold (its offers will likely replay), and a
+    // finished one whose first bound tests come out the same with base's threshold. Any other is better run afresh at once, beside the others, than
     // found invalid when its turn comes and run again then, while every later trial waits. Called
     // under the lock.
-    static bool may_count(const Task& task, const PathSet& base) {
+    bool may_count(const Task& task, const PathSet& base) const {
+        if (task.levels_only)
+            return may_finish(task, base);
         if (task.base.get() == &base || same_threshold(task.base->worst_weight, base.worst_weight))
             return true;
         return task.done && !task.refused && task.offers.ranges &&
                task.offers.same_tests(0, base.worst_weight);
+    }
+
+    // Whether a run of levels may be finished on `base`: one not started yet, or one that has run or
+    // runs at a threshold no lower than base's, unless it has ended without keeping them. Called under
+    // the lock.
+    bool may_finish(const Task& task, const PathSet& base) const {
+        if (!task.levels_only)
+            return false;
+        if (task.done)
+            return task.kept && can_finish_kept(task.kept->kept, base.worst_weight);
+        return !task.started || base.worst_weight <= task.threshold;
     }
 
     void work() {
@@ -700,6 +803,7 @@ private:
             }
             task->started = true;
             task->began = std::chrono::steady_clock::now();
+            task->threshold = latest_threshold;
             lock.unlock();
             execute(*task, runner, &offers);
             lock.lock();
@@ -713,20 +817,42 @@ private:
         const auto began = std::chrono::steady_clock::now();
         bool ok = false, refused = false;
         std::optional<PathSet> set;
+        std::unique_ptr<TrialWorkspace> kept;
         if (offers)
             offers->clear();
         try {
-            if (!in_place)
-                set.emplace(*task.base);
-            const bool split = !offers && split_own;
-            ok = runner.run(task.pass, *task.draws, in_place ? *in_place : *set, true, &task.cancel, offers,
-                            this, split ? 2 * window : 0);
+            if (task.levels_only) {
+                ok = runner.keep_levels(task.pass, *task.draws, task.threshold, &task.cancel, this);
+            } else {
+                if (!in_place)
+                    set.emplace(*task.base);
+                const bool split = !offers && split_own;
+                ok = runner.run(task.pass, *task.draws, in_place ? *in_place : *set, true, &task.cancel,
+                                offers, this, split ? 2 * window : 0);
+            }
+            if (ok && task.levels_only) {
+                std::unique_ptr<TrialWorkspace> next;
+                {
+                    std::lock_guard lock(mutex);
+                    if (!spares.empty()) {
+                        next = std::move(spares.back());
+                        spares.pop_back();
+                    }
+                }
+                if (!next)
+                    next = std::make_unique<TrialWorkspace>();
+                kept = runner.hand_over(std::move(next));
+            }
         } catch (const std::bad_alloc&) {
             refused = true;
             set.reset();
+            kept.reset();
             runner.forget_storage();
         }
         std::lock_guard lock(mutex);
+        if (offers && !task.levels_only)
+            spares.clear(); // trials too large to keep their levels: their storage goes
+        task.kept = std::move(kept);
         if (offers) {
             task.offers = std::move(*offers);
             *offers = OfferLog();
@@ -755,9 +881,12 @@ private:
     bool shutdown = false;
     bool started = false; // the workers
     unsigned trials_run = 0;
-    unsigned trials_rerun = 0;          // by the calling thread only
-    std::shared_ptr<PartJob> parts_job; // the split level under way
-    std::vector<std::thread> workers;   // last: they start working on the members above
+    unsigned trials_rerun = 0;                           // by the calling thread only
+    unsigned trials_finished_again = 0;                  // by the calling thread only
+    std::vector<std::unique_ptr<TrialWorkspace>> spares; // of kept trials, for the next ones
+    float latest_threshold = 0;                          // of the set the last plan was made on
+    std::shared_ptr<PartJob> parts_job;                  // the split level under way
+    std::vector<std::thread> workers;                    // last: they start working on the members above
 };
 
 // The trials of the search with `speculation`'s threads; the calling thread plans, talks to the monitor
@@ -788,6 +917,7 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
     // plans as many as there are threads: the passes with fewer colours that follow it run beside each
     // other, where split they would each find the exhausted level twice.
     unsigned ahead = 1;
+    bool keep_levels = true; // the runs ahead keep their levels (see Task::levels_only)
     bool last_ok = true;     // the last trial ran to its end
     double last_seconds = 0; // how long it ran
     for (std::uint64_t index = 0;; ++index) {
@@ -798,7 +928,7 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         unsigned fallbacks = 0;
         if (!pass.preheat && search.P.color_fallback && pass.c > search.k && ahead > 1)
             fallbacks = !last_ok || state.t == 0 ? pass.c - search.k : 1;
-        speculation.plan(index, ahead, fallbacks, state, committed, draws_of);
+        speculation.plan(index, ahead, fallbacks, state, committed, keep_levels, draws_of);
         monitor.show_status(pass.status());
         if (speculation.ask(monitor)) {
             result.outcome = SearchOutcome::STOPPED;
@@ -814,7 +944,16 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         std::shared_ptr<PathSet> after; // the committed set after this pass's trial
         if (task->refused)
             return false;
-        if (task->base != committed)
+        if (task->levels_only) {
+            if (task->kept && can_finish_kept(task->kept->kept, committed->worst_weight)) {
+                after = speculation.finish_again(*task, committed);
+            } else {
+                task = speculation.run_again(*task, committed);
+                if (task->refused)
+                    return false;
+            }
+        }
+        if (!after && task->base != committed)
             after = replayed(*task, committed);
         if (task->base != committed && !after) {
             task = speculation.run_again(*task, committed);
@@ -827,6 +966,7 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
                         : std::make_shared<PathSet>(std::move(*task->result));
         ++(pass.preheat ? result.preheat_trials : result.final_trials);
         raise_peak_mem_usage(task->peak);
+        speculation.give_back(std::move(task->kept));
         const bool changed = search.changed(listed, worst, *after);
         committed = std::move(after);
         draws.pop_front();
@@ -842,12 +982,15 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
             result.outcome = SearchOutcome::OUT_OF_MEMORY;
             return true;
         }
+        // A change leaves the runs ahead that keep their levels counting (see KEEP_STORAGE).
+        keep_levels = task->peak <= KEEP_STORAGE / 2;
+        const bool keeps = keep_levels && search.keepable(pass);
         if (task->seconds >= 0.002 && !task->ok)
             ahead = threads;
         else if (task->seconds < 0.00005)
             ahead = 1; // handing such a trial to another thread costs more than it saves
         else
-            ahead = task->ok && !changed ? std::min(2 * ahead, threads) : std::max(1u, ahead / 2);
+            ahead = task->ok && (!changed || keeps) ? std::min(2 * ahead, threads) : std::max(1u, ahead / 2);
         if (!(state.t < pass.T))
             return true;
     }
@@ -870,6 +1013,7 @@ bool run_ahead(const Search& search, SearchMonitor& monitor, SearchResult& resul
         }
         result.trials_run = speculation.runs();
         result.trials_rerun = speculation.reruns();
+        result.trials_finished = speculation.finished_again();
     } // the workers have ended: nothing reads the committed set any more
     if (committed)
         result.paths = std::move(*committed);

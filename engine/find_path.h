@@ -87,6 +87,9 @@ struct SearchResult {
     // Passes that ran again on the calling thread at their turn, because their run ahead could not
     // count or was cancelled to run split; 0 with one thread.
     unsigned trials_rerun = 0;
+    // Passes whose run ahead counted only by finishing its last level again on the committed set, from
+    // the levels it kept; 0 with one thread.
+    unsigned trials_finished = 0;
 };
 
 // The threads a search uses by default: the machine's hardware threads, but no more than fit a

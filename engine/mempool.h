@@ -53,6 +53,7 @@ public:
     // Not while another thread uses the cache.
     std::size_t spare_chunks() const { return spare.size(); }
     std::size_t slab_count() const { return slabs.size(); }
+    std::size_t bytes_owned() const { return chunks_owned * CHUNK_SIZE; }
 
 private:
     void new_slab();

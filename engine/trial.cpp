@@ -259,6 +259,10 @@ struct TrialInput {
     // path whose bound test passes at ahead_threshold against the set as it stood (LevelPart::verdicts).
     bool recovered_ahead = false;
     double ahead_threshold = 0;
+    // Of a trial finished again (finish_kept): the workspace that holds its last generation and the
+    // prefixes recovered for it; only its records whose own test passes kept_threshold exist.
+    const TrialWorkspace* kept = nullptr;
+    double kept_threshold = 0;
 
     // Between two vertices: false when the trial is to give up; joins in a split trial's parts when
     // the crew asks for help (a trial that splits its own levels is never asked while it runs them).
@@ -275,11 +279,13 @@ struct TrialInput {
 // that pool_of gives for its vertex) extended along every entry into `ntrees` in `npool`. False when
 // the trial was cancelled, or when the pools grew beyond the memory limit after an accepted candidate
 // (with `pool_used` the bytes of the generation read); `measured` then holds that use.
-template <bool LOGGED, typename PoolOf>
+// With KEEP, notes in the workspace's `kept` every candidate that tests below its record (see KeptLevels).
+template <bool LOGGED, bool KEEP, typename PoolOf>
 static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& trees, PoolOf&& pool_of,
                    unsigned pool_used, std::vector<PTree>& ntrees, Mempool& npool, unsigned& measured) {
     const ColoredGraph& G = in.G;
     const unsigned index = in.k - i - 2; // vertices still to follow the one added at this level
+    KeptLevels& kept = in.ws.kept;
     const unsigned copy_bytes = sequence_bytes(i, in.bits);
     const unsigned payload_size = 4 + sequence_bytes(i + 1, in.bits);
     // Crit bits rise strictly along every path of a trie, so no walk needs more entries than this.
@@ -292,6 +298,8 @@ static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& t
             return false;
         const Mempool& pool = pool_of(u);
         const unsigned color_u = G.color(u);
+        // The records of the start generation exist whatever the threshold.
+        const double own_bound = KEEP && i > 0 ? double(in.B.h(u, index + 1, 0)) : -HUGE_VAL;
         for (const Graph::Edge& e : G.adjacency[u]) {
             const unsigned v = e.target;
             const unsigned cb = G.color_bit(v);
@@ -307,8 +315,13 @@ static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& t
                         in.ws.log->tested(tested, passes);
                     if (!passes)
                         return true;
-                    improve(target.find_or_insert(S | cb, npool, payload_size), cand, rec, copy_bytes,
-                            in.bits, i, color_u);
+                    unsigned char* rec_new = target.find_or_insert(S | cb, npool, payload_size);
+                    if constexpr (KEEP) {
+                        const double own = double(load_weight(rec)) + own_bound;
+                        if (tested < own && cand < load_weight(rec_new))
+                            kept.improvements.push_back({rec_new, cand, tested, own});
+                    }
+                    improve(rec_new, cand, rec, copy_bytes, in.bits, i, color_u);
                     const unsigned mem = pool_used + npool.bytes_used();
                     if (mem > in.memory_limit) {
                         measured = std::max(measured, mem);
@@ -363,6 +376,7 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
         forget_prefixes(ws);
         LevelPart* ahead = verdicts ? ws.parts[u % ws.split_parts].get() : nullptr;
         const Mempool& pool = pool_of(u);
+        const double own_bound = in.kept ? double(in.B.h(u, 1, 0)) : 0;
         for (const Graph::Edge& e : G.adjacency[u]) {
             const unsigned v = e.target;
             if (!in.end[v])
@@ -371,6 +385,8 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
             const double bound = in.B.h(v, 0, 0);
             const bool within_limit = walk_leaves_without(
                 tree, pool, G.color_bit(v), stack, [&](unsigned, unsigned char* rec) {
+                    if (in.kept && !(double(load_weight(rec)) + own_bound < in.kept_threshold))
+                        return true; // no such record at this threshold
                     const float cand = w + load_weight(rec);
                     const double tested = double(cand) + bound;
                     const bool passes = tested < double(in.set.worst_weight);
@@ -385,7 +401,8 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
                         return true;
                     if (!refused_by || !still_kept(refused_by)) {
                         bool known = false;
-                        const unsigned* prefix = in.recovered_ahead
+                        const unsigned* prefix = in.kept ? known_prefix(*in.kept, rec + 4, known)
+                                                 : in.recovered_ahead
                                                      ? known_prefix(*ws.parts[u % ws.split_parts]->recovery,
                                                                     rec + 4, known)
                                                      : nullptr;
@@ -413,8 +430,60 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
     return true;
 }
 
-// The trial on one thread, both generations in the workspace's two pools.
-template <bool LOGGED> static bool run_trial(const TrialInput& in, unsigned& measured) {
+// The own test (weight plus the bound of its level) of every record of `trees`, whose records have
+// `index` vertices still to follow, into kept's lists of the next generation.
+static void note_own_tests(const TrialInput& in, const std::vector<PTree>& trees, const Mempool& pool,
+                           unsigned index) {
+    KeptLevels& kept = in.ws.kept;
+    std::vector<double>& tests = kept.own_tests.emplace_back();
+    std::vector<double>& lowest = kept.lowest.emplace_back();
+    BlockHandle stack[MAX_COLORS + 2];
+    for (unsigned v = 0; v < trees.size(); ++v) {
+        if (trees[v].root == 0)
+            continue;
+        const double bound = in.B.h(v, index, 0);
+        double low = HUGE_VAL;
+        walk_leaves_without(trees[v], pool, 0, stack, [&](unsigned, unsigned char* rec) {
+            const double own = double(load_weight(rec)) + bound;
+            tests.push_back(own);
+            low = std::min(low, own);
+        });
+        lowest.push_back(low);
+    }
+}
+
+// The prefixes of the records of `trees` (the last level's) whose finished paths pass the bound test at
+// the threshold the levels ran at, recovered into the workspace's memo (see keep_trial_levels).
+static void recover_kept_prefixes(const TrialInput& in, const std::vector<PTree>& trees,
+                                  const Mempool& pool) {
+    const ColoredGraph& G = in.G;
+    TrialWorkspace& ws = in.ws;
+    const double threshold = double(in.set.worst_weight);
+    forget_prefixes(ws);
+    BlockHandle stack[MAX_COLORS + 2];
+    for (unsigned u = 0; u < G.num_vertices(); ++u) {
+        if (trees[u].root == 0)
+            continue;
+        if (!in.go_on())
+            return;
+        for (const Graph::Edge& e : G.adjacency[u]) {
+            if (!in.end[e.target])
+                continue;
+            const float w = e.weight;
+            const double bound = in.B.h(e.target, 0, 0);
+            walk_leaves_without(
+                trees[u], pool, G.color_bit(e.target), stack, [&](unsigned, unsigned char* rec) {
+                    if (double(w + load_weight(rec)) + bound < threshold)
+                        recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits, in.k - 1, ws);
+                });
+        }
+    }
+}
+
+// The trial on one thread, both generations in the workspace's two pools. With KEEP (see
+// keep_trial_levels) it stops before the last level, which stays in its pool, and recovers prefixes
+// for it instead.
+template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput& in, unsigned& measured) {
     TrialWorkspace& ws = in.ws;
     const ColoredGraph& G = in.G;
     const unsigned n = G.num_vertices();
@@ -430,9 +499,23 @@ template <bool LOGGED> static bool run_trial(const TrialInput& in, unsigned& mea
         if (in.start[u])
             store_weight((*trees)[u].find_or_insert(G.color_bit(u), *pool, 4), 0.0f);
     const auto in_pool = [&](unsigned) -> const Mempool& { return *pool; };
+    KeptLevels& kept = ws.kept;
+    if constexpr (KEEP) {
+        kept = KeptLevels();
+        kept.threshold = in.set.worst_weight;
+        kept.first_bytes = pool->bytes_used();
+    }
 
     for (unsigned i = 0; i + 2 <= in.k; ++i) {
         const unsigned pool_used = pool->bytes_used();
+        if (KEEP && i + 2 == in.k) {
+            recover_kept_prefixes(in, *trees, *pool);
+            if (ws.cancel && ws.cancel->load(std::memory_order_relaxed))
+                break;
+            kept.usable = true;
+            kept.gen = pool == &ws.pools[0] ? 0 : 1;
+            return true;
+        }
         if (i + 2 == in.k) {
             if (!finish<LOGGED>(in, *trees, in_pool, pool_used, measured)) {
                 pool->clear();
@@ -443,18 +526,26 @@ template <bool LOGGED> static bool run_trial(const TrialInput& in, unsigned& mea
         }
         npool->clear();
         std::fill(ntrees->begin(), ntrees->end(), PTree());
-        if (!extend<LOGGED>(in, i, *trees, in_pool, pool_used, *ntrees, *npool, measured)) {
+        if (!extend<LOGGED, KEEP>(in, i, *trees, in_pool, pool_used, *ntrees, *npool, measured)) {
             pool->clear();
             npool->clear();
             return false;
         }
         measured = std::max(measured, pool_used + npool->bytes_used());
+        if constexpr (KEEP) {
+            note_own_tests(in, *ntrees, *npool, in.k - i - 2);
+            // Improvements are strictly lighter, so the one a record kept is its last.
+            for (const KeptLevels::Improvement& m : kept.improvements)
+                if (load_weight(m.record) == m.weight)
+                    kept.inverted.push_back({m.tested, m.own});
+            kept.improvements.clear();
+        }
         pool->clear();
         std::swap(pool, npool);
         std::swap(trees, ntrees);
     }
     pool->clear();
-    return true;
+    return !KEEP; // cancelled before the last level
 }
 
 // The bytes a single pool reports after a sequence of allocations: what Mempool::alloc does, counted.
@@ -621,8 +712,8 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
             for (unsigned j = 0; j < parts; ++j)
                 ws.parts[j]->pools[next].clear();
             std::fill(ntrees.begin(), ntrees.end(), PTree());
-            const bool ended = extend<LOGGED>(in, i, trees, in_parts, pool_used, ntrees,
-                                              ws.parts[0]->pools[next], measured);
+            const bool ended = extend<LOGGED, false>(in, i, trees, in_parts, pool_used, ntrees,
+                                                     ws.parts[0]->pools[next], measured);
             LOMBIX_ASSERT(!ended);
             clear_all();
             return false;
@@ -736,6 +827,7 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
     TrialWorkspace& ws = workspace ? *workspace : own;
     const TrialInput in{G, start, end, k, bits_needed(c), memory_limit, set, B, ws};
     const bool split = ws.crew && ws.split_parts >= 2 && k >= 3;
+    ws.kept.usable = false;
     unsigned measured = 0; // the largest pool use this trial has measured
     bool ended;
     if (ws.log) {
@@ -748,6 +840,78 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
         ws.measured_peak = measured;
     else
         raise_peak_mem_usage(measured);
+    return ended;
+}
+
+bool keep_trial_levels(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
+                       unsigned k, unsigned c, float threshold, const Bounds& B, unsigned memory_limit,
+                       TrialWorkspace& ws) {
+    LOMBIX_ASSERT(levels_can_be_kept(k, c) && c <= MAX_COLORS);
+    LOMBIX_ASSERT(start.size() <= G.num_vertices() && end.size() == G.num_vertices());
+    // The levels read nothing of a set but its threshold.
+    PathSet at(1, 0);
+    at.worst_weight = threshold;
+    const TrialInput in{G, start, end, k, bits_needed(c), memory_limit, at, B, ws};
+    ws.kept.usable = false;
+    ws.log = nullptr;
+    unsigned measured = 0;
+    run_trial<false, true>(in, measured);
+    return ws.kept.usable;
+}
+
+bool levels_can_be_kept(unsigned k, unsigned c) {
+    // The last generation before the last level holds k - 2 colours.
+    return k >= 3 && (k - 2) * bits_needed(c) <= 32;
+}
+
+bool can_finish_kept(const KeptLevels& kept, float threshold) {
+    const double t = double(threshold);
+    if (!kept.usable || !(threshold <= kept.threshold))
+        return false;
+    return std::none_of(
+        kept.inverted.begin(), kept.inverted.end(),
+        [&](const std::pair<double, double>& tests) { return tests.first < t && t <= tests.second; });
+}
+
+// The bytes a pool reports after `blocks` allocations of 12 bytes.
+static unsigned twelve_byte_blocks(std::size_t blocks) {
+    constexpr std::size_t PER_CHUNK = CHUNK_SIZE / 12;
+    if (blocks == 0)
+        return 0;
+    const std::size_t chunks = (blocks + PER_CHUNK - 1) / PER_CHUNK;
+    return unsigned((chunks - 1) * CHUNK_SIZE + (blocks - (chunks - 1) * PER_CHUNK) * 12);
+}
+
+bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
+                 unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
+                 const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured) {
+    const KeptLevels& levels = kept.kept;
+    LOMBIX_ASSERT(can_finish_kept(levels, set.worst_weight) && levels_can_be_kept(k, c));
+    LOMBIX_ASSERT(levels.own_tests.size() == k - 2);
+    const double threshold = double(set.worst_weight);
+    // Each generation's pool: a leaf per record and an inner node per record but the first of its trie.
+    measured = 0;
+    unsigned pool_used = levels.first_bytes;
+    for (std::size_t g = 0; g < levels.own_tests.size(); ++g) {
+        const auto passing = [&](const std::vector<double>& tests) {
+            return std::size_t(
+                std::count_if(tests.begin(), tests.end(), [&](double t) { return t < threshold; }));
+        };
+        const std::size_t records = passing(levels.own_tests[g]), tries = passing(levels.lowest[g]);
+        const unsigned bytes = twelve_byte_blocks(2 * records - tries);
+        measured = std::max(measured, pool_used + bytes);
+        pool_used = bytes;
+    }
+    TrialInput in{G, start, end, k, bits_needed(c), memory_limit, set, B, ws};
+    in.kept = &kept;
+    in.kept_threshold = threshold;
+    ws.log = nullptr;
+    ws.crew = nullptr;
+    ws.cancel = nullptr;
+    const auto in_pool = [&](unsigned) -> const Mempool& { return kept.pools[levels.gen]; };
+    const bool ended = finish<false>(in, kept.trees[levels.gen], in_pool, pool_used, measured);
+    if (ended)
+        measured = std::max(measured, pool_used);
     return ended;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The most that the two live generations of a trial may use together, in bytes (64 MiB).
@@ -86,6 +87,40 @@ protected:
 
 struct TrialWorkspace;
 
+// What keep_trial_levels leaves for finishing a trial on a set of that threshold or a lower one (see
+// finish_kept).
+//
+// Why that works: at a lower threshold the candidates are those of the kept trial that pass it and whose
+// record exists there. Suppose every record whose own test (its weight plus the bound of its level)
+// passes the lower threshold took its weight from a candidate whose record does so too (or is a start
+// record). Then, level by level, the records at the lower threshold are exactly those whose own test
+// passes it, with the same weights and colours: such a record's lightest candidate is still there (the
+// first of its weight, as before), and no candidate of another record passes, being no lighter than
+// that record's weight. The bounds are maxima of compositions, so a candidate can test below its
+// record: the kept trial notes every record whose weight came from such a candidate, with the two
+// tests, and a threshold between them is not taken. The records' pool use follows from their count:
+// every block of the levels is 12 bytes, so chunk ends waste the same whatever the order.
+struct KeptLevels {
+    bool usable = false; // keep_trial_levels ran every level but the last and kept the last generation
+    unsigned gen = 0;    // that generation is pools[gen] and trees[gen] of its workspace
+    float threshold = 0; // the threshold its levels ran at
+    // Per record whose weight came from a candidate that tested below its own record: its own test and
+    // that record's. A threshold above the first and at most the second is not taken.
+    std::vector<std::pair<double, double>> inverted;
+    // Of the level under way: every improvement by such a candidate (the record, the candidate's weight
+    // and test, its record's test).
+    struct Improvement {
+        const unsigned char* record;
+        float weight;
+        double tested, own;
+    };
+    std::vector<Improvement> improvements;
+    unsigned first_bytes = 0; // the start generation's pool use
+    // Per generation after the start one: the own test of every record, and per vertex with records
+    // the lowest of them.
+    std::vector<std::vector<double>> own_tests, lowest;
+};
+
 // The storage of one part of a split trial's levels: the tries of the target vertices the part owns,
 // and what a level's part allocated, in its order, so that the pool use of the unsplit trial can be
 // worked out afterwards. The pools take their chunks from the trial's workspace, so a split trial
@@ -140,6 +175,7 @@ struct TrialWorkspace {
     unsigned measured_peak = 0;
     const std::atomic<bool>* cancel = nullptr;
     OfferLog* log = nullptr; // when set, every offer is noted there
+    KeptLevels kept;         // of keep_trial_levels
 
     // Threads to share levels with. With split_parts >= 2 (and k >= 3) a trial splits every level but
     // the last into that many parts by target vertex, which the crew runs at once; each target's trie is
@@ -172,6 +208,34 @@ struct TrialWorkspace {
 bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                    unsigned k, unsigned c, PathSet& set, const Bounds& B,
                    unsigned memory_limit = TRIAL_MEMORY_LIMIT, TrialWorkspace* workspace = nullptr);
+
+// Whether a trial of paths of k vertices with c colours can keep its levels for finish_kept: k >= 3,
+// and every record of the levels before the last takes a 12-byte block (at most 32 bits of colours).
+bool levels_can_be_kept(unsigned k, unsigned c);
+
+// The first part of a trial (the arguments of dynprog_trial, with levels_can_be_kept(k, c)) run on a
+// set of this threshold: every level but the last. The last generation stays in ws's storage with what
+// finish_kept needs (ws.kept), and the prefixes of its records whose finished paths pass the threshold
+// are recovered into ws's memo. False when the levels grew beyond memory_limit or ws.cancel was set;
+// nothing is kept then. Raises nothing. Cost: that of the trial's levels, one more walk over every
+// generation, and the recovery of the last level.
+bool keep_trial_levels(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
+                       unsigned k, unsigned c, float threshold, const Bounds& B, unsigned memory_limit,
+                       TrialWorkspace& ws);
+
+// Whether the trial that left `kept` in its workspace can be finished on a set of this threshold: at most
+// the one its levels ran at, and outside the hull of its inverted tests.
+bool can_finish_kept(const KeptLevels& kept, float threshold);
+
+// The trial whose levels keep_trial_levels kept in `kept` (with the same coloured network G and the
+// same arguments, at a threshold that can_finish_kept accepts for `set`), as dynprog_trial gives it on
+// `set`: the paths it offers there, in order, its answer, and in `measured` the pool use it measures.
+// Only the last level runs: on the records of `kept` that exist at set's threshold, with the prefixes
+// that the kept trial recovered and `ws` for the others. Raises nothing. Cost: the last level, and one
+// pass over the own tests of the kept generations.
+bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
+                 unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
+                 const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured);
 
 // The vertices of a finished path: len ids from a start vertex to u whose colours (but u's) are the
 // packed sequence q (width `bits`, positions 0 .. len - 2). Of several such paths it returns the

@@ -73,8 +73,9 @@ struct Outcome {
     std::string errors; // what went to the standard error stream
     bool foreign_thread;
     double held_cpu_seconds;
-    unsigned trials_run; // may differ: runs thrown away
-    unsigned peak_mem;   // peak_mem_usage, measured from 0
+    unsigned trials_run;      // may differ: runs thrown away
+    unsigned trials_finished; // passes whose levels ran ahead, finished on the committed set
+    unsigned peak_mem;        // peak_mem_usage, measured from 0
 };
 
 struct Search {
@@ -111,6 +112,7 @@ struct Search {
         r.foreign_thread = monitor.foreign_thread;
         r.held_cpu_seconds = monitor.held_cpu_seconds;
         r.trials_run = result.trials_run;
+        r.trials_finished = result.trials_finished;
         r.peak_mem = peak_mem_usage;
         return r;
     }
@@ -207,7 +209,7 @@ Search random_search(std::mt19937& rng, unsigned number) {
 TEST(ParallelSearchTest, RandomSearchesGiveOnEveryThreadCountWhatOneThreadGives) {
     std::mt19937 rng(20261222);
     const unsigned searches = UNDER_TSAN ? 40 : 300;
-    unsigned out_of_memory = 0, stopped_rounds = 0, thrown_away = 0;
+    unsigned out_of_memory = 0, stopped_rounds = 0, thrown_away = 0, finished = 0;
     for (unsigned number = 0; number < searches; ++number) {
         const Search s = random_search(rng, number);
         const Outcome one = s.run(1);
@@ -218,6 +220,7 @@ TEST(ParallelSearchTest, RandomSearchesGiveOnEveryThreadCountWhatOneThreadGives)
             if (HasFailure())
                 return;
             thrown_away += many.trials_run > many.preheat_trials + many.final_trials;
+            finished += many.trials_finished > 0;
         }
         // Every trial that the calling thread runs itself split among the threads.
         expect_same(one, s.run(8, 0, 0, 0.0), s.what + ", 8 threads, split");
@@ -232,9 +235,11 @@ TEST(ParallelSearchTest, RandomSearchesGiveOnEveryThreadCountWhatOneThreadGives)
             return;
     }
     std::cout << out_of_memory << " searches ran out of memory; " << thrown_away << " of " << 3 * searches
-              << " runs on several threads threw trials away\n";
+              << " runs on several threads threw trials away, " << finished
+              << " finished runs ahead on the committed set\n";
     EXPECT_GT(out_of_memory, searches / 20) << "the memory limits should force the fallbacks";
     EXPECT_GT(thrown_away, searches / 10) << "the threads should run trials ahead";
+    EXPECT_GT(finished, searches / 10) << "runs ahead should be finished on the committed set";
     EXPECT_GT(stopped_rounds, searches / 2);
 }
 

@@ -10,8 +10,10 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <thread>
 
 namespace {
@@ -382,6 +384,87 @@ TEST(TrialTest, SplitLevelsGiveWhatTheUnsplitTrialGives) {
     }
     EXPECT_GT(failed, 100u) << "the limits should stop trials in their middle";
     EXPECT_GT(ended, 100u);
+}
+
+// The levels of a trial kept at one threshold and finished on a set of a lower one, against the trial
+// run on that set: the thresholds come from sets that further colourings filled, from the records' own
+// tests (the exact edges of the bound tests) and from the tests that the inverted candidates noted; a
+// set that is not full gets its threshold forced, so that the first offer raises it during the level.
+TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
+    std::mt19937 rng(20261231);
+    TrialWorkspace kept, ws; // kept from network to network, as a search keeps them
+    unsigned finished = 0, refused = 0;
+    for (unsigned number = 0; number < 150; ++number) {
+        const unsigned n = 20 + below(rng, 80), k = 3 + below(rng, 5), c = k + below(rng, 3);
+        if (!levels_can_be_kept(k, c))
+            continue;
+        std::vector<EdgeSpec> edges;
+        for (unsigned i = 0, m = 2 * n + below(rng, 4 * n); i < m; ++i)
+            edges.push_back({below(rng, n), below(rng, n), float(int(below(rng, 41)) - 8) / 4.0f});
+        const Graph g = make_network(n, edges);
+        ColoredGraph G(g);
+        std::vector<bool> start(n), end(n);
+        for (unsigned v = 0; v < n; ++v) {
+            G.colors[v] = below(rng, c);
+            start[v] = below(rng, 3) != 0;
+            end[v] = below(rng, 4) == 0;
+        }
+        const Bounds B(make_problem(g, start, end, k), Bounds::Mode(below(rng, 3)), 1 + below(rng, 3));
+        static const unsigned capacities[] = {1, 3, 10, 50};
+        PathSet set(capacities[below(rng, 4)], below(rng, k + 1));
+        const auto fill = [&] {
+            ColoredGraph other = G;
+            for (unsigned& colour : other.colors)
+                colour = below(rng, c);
+            dynprog_trial(other, start, end, k, c, set, B);
+        };
+        if (below(rng, 2))
+            fill();
+        const unsigned limit = below(rng, 4) == 0 ? 2000 + below(rng, 20000) : TRIAL_MEMORY_LIMIT;
+        if (!keep_trial_levels(G, start, end, k, c, set.worst_weight, B, limit, kept))
+            continue;
+        // The thresholds to finish at.
+        std::vector<float> thresholds = {set.worst_weight};
+        for (unsigned i = 0; i < 3; ++i) {
+            fill();
+            thresholds.push_back(set.worst_weight);
+        }
+        for (const auto& tests : kept.kept.own_tests)
+            for (unsigned i = 0; i < 3 && !tests.empty(); ++i)
+                thresholds.push_back(float(tests[below(rng, unsigned(tests.size()))]));
+        for (const auto& [lo, hi] : kept.kept.inverted)
+            if (below(rng, 8) == 0)
+                thresholds.insert(thresholds.end(),
+                                  {float(lo), float(hi), std::nextafter(float(hi), HUGE_VALF)});
+        for (float threshold : thresholds) {
+            PathSet before = set;
+            before.worst_weight = threshold;
+            if (!can_finish_kept(kept.kept, threshold)) {
+                refused += threshold <= kept.kept.threshold;
+                continue;
+            }
+            const TrialRun one = run_logged(G, start, end, k, c, before, B, limit, nullptr, 0);
+            PathSet after = before;
+            unsigned measured = 0;
+            const bool ended = finish_kept(G, start, end, k, c, after, B, limit, kept, ws, measured);
+            std::vector<std::pair<Path, std::uint32_t>> entries;
+            for (const PathSet::Entry& e : after.entries)
+                entries.push_back({e.path, std::bit_cast<std::uint32_t>(e.weight)});
+            const std::string what = "network " + std::to_string(number) + ", threshold " +
+                                     std::to_string(threshold) + " after " +
+                                     std::to_string(kept.kept.threshold);
+            ASSERT_EQ(one.ended, ended) << what;
+            ASSERT_EQ(one.entries, entries) << what;
+            EXPECT_EQ(one.worst, std::bit_cast<std::uint32_t>(after.worst_weight)) << what;
+            EXPECT_EQ(one.measured, measured) << what;
+            ++finished;
+            if (HasFailure())
+                return;
+        }
+    }
+    std::cout << finished << " finished, " << refused << " refused\n";
+    EXPECT_GT(finished, 500u);
+    EXPECT_GT(refused, 10u) << "some thresholds should fall between a candidate's test and its record's";
 }
 
 TEST(TrialTest, RecoveryPrefersTheLightestThenTheLowestStartVertex) {
