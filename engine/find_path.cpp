@@ -251,10 +251,11 @@ class TrialRunner {
 public:
     explicit TrialRunner(const Search& search) : search(search), G(search.net) {}
 
-    // The trial of `pass` with the colours `draws` on `set`: true when it ran to its end.
+    // The trial of `pass` with the colours `draws` on `set`: true when it ran to its end. With
+    // keep_levels, an unsplit trial keeps its levels (see TrialWorkspace::keep_levels and hand_over).
     bool run(const Pass& pass, const Draws& draws, PathSet& set, bool keep_peak,
              const std::atomic<bool>* cancel, OfferLog* log, TrialCrew* crew = nullptr,
-             unsigned split_parts = 0) {
+             unsigned split_parts = 0, bool keep_levels = false) {
         prepare(pass, draws);
         if (!workspace)
             workspace = std::make_unique<TrialWorkspace>();
@@ -264,6 +265,7 @@ public:
         workspace->crew = crew;
         workspace->split_parts = split_parts;
         workspace->graph_stamp = stamp;
+        workspace->keep_levels = keep_levels;
         const Problem& P = search.P;
         return P.query.empty() ? dynprog_trial(G, P.start_vertices, P.end_vertices, search.k, pass.c, set,
                                                *search.B, search.memory_limit, workspace.get())
@@ -301,8 +303,10 @@ public:
     }
 
     unsigned measured_peak() const { return workspace ? workspace->measured_peak : 0; }
+    bool kept_levels() const { return workspace && workspace->kept.usable; }
 
-    // The workspace of the last keep_levels, which kept them; the runner goes on with `next`.
+    // The workspace of the last trial or keep_levels, which kept its levels; the runner goes on with
+    // `next`.
     std::unique_ptr<TrialWorkspace> hand_over(std::unique_ptr<TrialWorkspace> next) {
         std::swap(workspace, next);
         return next;
@@ -406,9 +410,13 @@ struct Task {
     OfferLog offers;
     // A run ahead of a pass that keep_trial_levels can take: a worker runs its levels on no set, at the
     // committed set's threshold when it starts (`threshold`), and keeps them; the calling thread
-    // finishes the trial on the committed set at its turn. Such a task has no base.
+    // finishes the trial on the committed set at its turn. Such a task has no base. Where trials keep
+    // changing the set (pre-heating, say), the passes run ahead so.
     bool levels_only = false;
     float threshold = 0;
+    // A run ahead that runs the whole trial on a copy of its base and keeps its levels as well: where
+    // its own result does not count on the committed set, the calling thread finishes it there.
+    bool keep = false;
     std::unique_ptr<TrialWorkspace> kept; // the workspace that holds the levels, once they ran
 };
 
@@ -534,10 +542,11 @@ public:
     // all but no more than there are threads, on the committed set `base`: planned runs that no longer
     // fit are cancelled. The workers leave pass `index` itself to the calling thread, which is about
     // to wait for it. `draws_of` gives the colours of a pass.
-    // With `keep`, the runs of passes that keep_trial_levels can take run their levels only.
+    // With `keep`, the runs of passes that keep_trial_levels can take keep their levels; with
+    // `levels_only` too, they run nothing else (see Task::levels_only).
     template <typename DrawsOf>
     void plan(std::uint64_t index, unsigned ahead, unsigned fallbacks, DriverState state,
-              const std::shared_ptr<const PathSet>& base, bool keep, DrawsOf&& draws_of) {
+              const std::shared_ptr<const PathSet>& base, bool keep, bool levels_only, DrawsOf&& draws_of) {
         std::lock_guard lock(mutex);
         latest_threshold = base->worst_weight;
         if (ahead > 1 && !started)
@@ -581,7 +590,8 @@ public:
                 task->index = m;
                 task->pass = pass;
                 task->draws = draws_of(m);
-                task->levels_only = keep && search.keepable(pass);
+                task->levels_only = keep && levels_only && search.keepable(pass);
+                task->keep = keep && !levels_only && search.keepable(pass);
                 if (!task->levels_only)
                     task->base = base;
             }
@@ -751,9 +761,9 @@ private:
 
     // Whether a planned run may still count on `base`: a run of levels that may be finished there, one
     // on that very set or on one with the same threshold (its offers will likely replay), and a
-    // finished one whose first bound tests come out the same with base's threshold. Any other is better run afresh at once, beside the others, than
-    // found invalid when its turn comes and run again then, while every later trial waits. Called
-    // under the lock.
+    // finished one whose first bound tests come out the same with base's threshold. Any other is better run
+    // afresh at once, beside the others, than found invalid when its turn comes and run again then, while
+    // every later trial waits. Called under the lock.
     bool may_count(const Task& task, const PathSet& base) const {
         if (task.levels_only)
             return may_finish(task, base);
@@ -818,6 +828,7 @@ private:
         bool ok = false, refused = false;
         std::optional<PathSet> set;
         std::unique_ptr<TrialWorkspace> kept;
+        unsigned peak = 0;
         if (offers)
             offers->clear();
         try {
@@ -828,9 +839,10 @@ private:
                     set.emplace(*task.base);
                 const bool split = !offers && split_own;
                 ok = runner.run(task.pass, *task.draws, in_place ? *in_place : *set, true, &task.cancel,
-                                offers, this, split ? 2 * window : 0);
+                                offers, this, split ? 2 * window : 0, offers && task.keep);
             }
-            if (ok && task.levels_only) {
+            peak = runner.measured_peak();
+            if (ok && (task.levels_only || (offers && task.keep && runner.kept_levels()))) {
                 std::unique_ptr<TrialWorkspace> next;
                 {
                     std::lock_guard lock(mutex);
@@ -850,7 +862,7 @@ private:
             runner.forget_storage();
         }
         std::lock_guard lock(mutex);
-        if (offers && !task.levels_only)
+        if (offers && !task.levels_only && !task.keep)
             spares.clear(); // trials too large to keep their levels: their storage goes
         task.kept = std::move(kept);
         if (offers) {
@@ -859,7 +871,7 @@ private:
         }
         task.ok = ok;
         task.refused = refused;
-        task.peak = runner.measured_peak();
+        task.peak = peak;
         task.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         task.result = std::move(set);
         task.in_place = in_place != nullptr;
@@ -917,9 +929,10 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
     // plans as many as there are threads: the passes with fewer colours that follow it run beside each
     // other, where split they would each find the exhausted level twice.
     unsigned ahead = 1;
-    bool keep_levels = true; // the runs ahead keep their levels (see Task::levels_only)
-    bool last_ok = true;     // the last trial ran to its end
-    double last_seconds = 0; // how long it ran
+    bool keep_levels = true;   // the runs ahead keep their levels (see Task::keep)
+    bool last_changed = false; // the last trial changed the result
+    bool last_ok = true;       // the last trial ran to its end
+    double last_seconds = 0;   // how long it ran
     for (std::uint64_t index = 0;; ++index) {
         const Pass pass = search.pass_of(state);
         preheating = pass.preheat;
@@ -928,7 +941,8 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         unsigned fallbacks = 0;
         if (!pass.preheat && search.P.color_fallback && pass.c > search.k && ahead > 1)
             fallbacks = !last_ok || state.t == 0 ? pass.c - search.k : 1;
-        speculation.plan(index, ahead, fallbacks, state, committed, keep_levels, draws_of);
+        speculation.plan(index, ahead, fallbacks, state, committed, keep_levels, pass.preheat || last_changed,
+                         draws_of);
         monitor.show_status(pass.status());
         if (speculation.ask(monitor)) {
             result.outcome = SearchOutcome::STOPPED;
@@ -955,6 +969,9 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         }
         if (!after && task->base != committed)
             after = replayed(*task, committed);
+        if (task->base != committed && !after && task->kept &&
+            can_finish_kept(task->kept->kept, committed->worst_weight))
+            after = speculation.finish_again(*task, committed);
         if (task->base != committed && !after) {
             task = speculation.run_again(*task, committed);
             if (task->refused)
@@ -984,6 +1001,7 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         }
         // A change leaves the runs ahead that keep their levels counting (see KEEP_STORAGE).
         keep_levels = task->peak <= KEEP_STORAGE / 2;
+        last_changed = changed;
         const bool keeps = keep_levels && search.keepable(pass);
         if (task->seconds >= 0.002 && !task->ok)
             ahead = threads;

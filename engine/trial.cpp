@@ -366,6 +366,9 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
             gone.insert(removed[removed_seen]);
         return gone.count(entry) == 0;
     };
+    // A trial that keeps its levels keeps every prefix it recovers, for finish_kept.
+    if (ws.keep_levels)
+        forget_prefixes(ws);
     BlockHandle stack[MAX_COLORS + 2];
     for (unsigned u = 0; u < G.num_vertices(); ++u) {
         const PTree& tree = trees[u];
@@ -373,7 +376,8 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
             continue;
         if (!in.go_on())
             return false;
-        forget_prefixes(ws);
+        if (!ws.keep_levels)
+            forget_prefixes(ws);
         LevelPart* ahead = verdicts ? ws.parts[u % ws.split_parts].get() : nullptr;
         const Mempool& pool = pool_of(u);
         const double own_bound = in.kept ? double(in.B.h(u, 1, 0)) : 0;
@@ -480,9 +484,10 @@ static void recover_kept_prefixes(const TrialInput& in, const std::vector<PTree>
     }
 }
 
-// The trial on one thread, both generations in the workspace's two pools. With KEEP (see
-// keep_trial_levels) it stops before the last level, which stays in its pool, and recovers prefixes
-// for it instead.
+// The trial on one thread, both generations in the workspace's two pools. With KEEP it keeps its
+// levels (see TrialWorkspace::keep_levels): the last generation stays in its pool, with the prefixes
+// recovered for it; with the workspace's levels_only it stops before the last level and recovers those
+// prefixes ahead (see keep_trial_levels).
 template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput& in, unsigned& measured) {
     TrialWorkspace& ws = in.ws;
     const ColoredGraph& G = in.G;
@@ -508,7 +513,7 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
 
     for (unsigned i = 0; i + 2 <= in.k; ++i) {
         const unsigned pool_used = pool->bytes_used();
-        if (KEEP && i + 2 == in.k) {
+        if (KEEP && ws.levels_only && i + 2 == in.k) {
             recover_kept_prefixes(in, *trees, *pool);
             if (ws.cancel && ws.cancel->load(std::memory_order_relaxed))
                 break;
@@ -522,6 +527,11 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
                 return false;
             }
             measured = std::max(measured, pool_used);
+            if constexpr (KEEP) {
+                kept.usable = true;
+                kept.gen = pool == &ws.pools[0] ? 0 : 1;
+                return true;
+            }
             break;
         }
         npool->clear();
@@ -545,7 +555,7 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
         std::swap(trees, ntrees);
     }
     pool->clear();
-    return !KEEP; // cancelled before the last level
+    return !(KEEP && ws.levels_only); // or cancelled before the last level
 }
 
 // The bytes a single pool reports after a sequence of allocations: what Mempool::alloc does, counted.
@@ -827,12 +837,17 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
     TrialWorkspace& ws = workspace ? *workspace : own;
     const TrialInput in{G, start, end, k, bits_needed(c), memory_limit, set, B, ws};
     const bool split = ws.crew && ws.split_parts >= 2 && k >= 3;
+    const bool keep = ws.keep_levels && !split && levels_can_be_kept(k, c);
     ws.kept.usable = false;
     unsigned measured = 0; // the largest pool use this trial has measured
     bool ended;
     if (ws.log) {
         ws.log->clear();
-        ended = split ? run_split_trial<true>(in, measured) : run_trial<true>(in, measured);
+        ended = split  ? run_split_trial<true>(in, measured)
+                : keep ? run_trial<true, true>(in, measured)
+                       : run_trial<true>(in, measured);
+    } else if (keep) {
+        ended = run_trial<false, true>(in, measured);
     } else {
         ended = split ? run_split_trial<false>(in, measured) : run_trial<false>(in, measured);
     }
@@ -854,8 +869,10 @@ bool keep_trial_levels(const ColoredGraph& G, const std::vector<bool>& start, co
     const TrialInput in{G, start, end, k, bits_needed(c), memory_limit, at, B, ws};
     ws.kept.usable = false;
     ws.log = nullptr;
+    ws.levels_only = true;
     unsigned measured = 0;
     run_trial<false, true>(in, measured);
+    ws.levels_only = false;
     return ws.kept.usable;
 }
 
@@ -908,6 +925,7 @@ bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const st
     ws.log = nullptr;
     ws.crew = nullptr;
     ws.cancel = nullptr;
+    ws.keep_levels = false;
     const auto in_pool = [&](unsigned) -> const Mempool& { return kept.pools[levels.gen]; };
     const bool ended = finish<false>(in, kept.trees[levels.gen], in_pool, pool_used, measured);
     if (ended)

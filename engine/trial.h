@@ -87,8 +87,8 @@ protected:
 
 struct TrialWorkspace;
 
-// What keep_trial_levels leaves for finishing a trial on a set of that threshold or a lower one (see
-// finish_kept).
+// What a trial run with TrialWorkspace::keep_levels, or keep_trial_levels, leaves for finishing it on a
+// set of the threshold its levels ran at or a lower one (see finish_kept).
 //
 // Why that works: at a lower threshold the candidates are those of the kept trial that pass it and whose
 // record exists there. Suppose every record whose own test (its weight plus the bound of its level)
@@ -101,7 +101,7 @@ struct TrialWorkspace;
 // tests, and a threshold between them is not taken. The records' pool use follows from their count:
 // every block of the levels is 12 bytes, so chunk ends waste the same whatever the order.
 struct KeptLevels {
-    bool usable = false; // keep_trial_levels ran every level but the last and kept the last generation
+    bool usable = false; // the levels ran to their end (the trial too, but with keep_trial_levels)
     unsigned gen = 0;    // that generation is pools[gen] and trees[gen] of its workspace
     float threshold = 0; // the threshold its levels ran at
     // Per record whose weight came from a candidate that tested below its own record: its own test and
@@ -175,7 +175,11 @@ struct TrialWorkspace {
     unsigned measured_peak = 0;
     const std::atomic<bool>* cancel = nullptr;
     OfferLog* log = nullptr; // when set, every offer is noted there
-    KeptLevels kept;         // of keep_trial_levels
+    // Set for an unsplit trial that levels_can_be_kept allows: the trial then keeps its last generation
+    // and every prefix its last level recovered, and notes in `kept` what finish_kept needs.
+    bool keep_levels = false;
+    bool levels_only = false; // set by keep_trial_levels while it runs
+    KeptLevels kept;          // of keep_levels and keep_trial_levels
 
     // Threads to share levels with. With split_parts >= 2 (and k >= 3) a trial splits every level but
     // the last into that many parts by target vertex, which the crew runs at once; each target's trie is
@@ -227,12 +231,12 @@ bool keep_trial_levels(const ColoredGraph& G, const std::vector<bool>& start, co
 // the one its levels ran at, and outside the hull of its inverted tests.
 bool can_finish_kept(const KeptLevels& kept, float threshold);
 
-// The trial whose levels keep_trial_levels kept in `kept` (with the same coloured network G and the
-// same arguments, at a threshold that can_finish_kept accepts for `set`), as dynprog_trial gives it on
-// `set`: the paths it offers there, in order, its answer, and in `measured` the pool use it measures.
-// Only the last level runs: on the records of `kept` that exist at set's threshold, with the prefixes
-// that the kept trial recovered and `ws` for the others. Raises nothing. Cost: the last level, and one
-// pass over the own tests of the kept generations.
+// The trial whose levels keep_levels or keep_trial_levels kept in `kept` (with the same coloured network
+// G and the same arguments, at a threshold that can_finish_kept accepts for `set`), as dynprog_trial gives it
+// on `set`: the paths it offers there, in order, its answer, and in `measured` the pool use it measures. Only
+// the last level runs: on the records of `kept` that exist at set's threshold, with the prefixes that the
+// kept trial recovered and `ws` for the others. Raises nothing. Cost: the last level, and one pass over the
+// own tests of the kept generations.
 bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                  unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
                  const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured);
