@@ -420,9 +420,20 @@ struct Task {
     std::unique_ptr<TrialWorkspace> kept; // the workspace that holds the levels, once they ran
 };
 
+// Whether the trial of `task`, whose run kept its levels, can be finished on `committed`: its threshold
+// allows it, and the pool use it would measure is known exactly or, bounded from above, stays within the
+// memory limit and below the largest use measured so far (the exact figure would then change nothing).
+bool finishable(const Task& task, const PathSet& committed, unsigned memory_limit) {
+    if (!task.kept || !can_finish_kept(task.kept->kept, committed.worst_weight))
+        return false;
+    bool exact;
+    const unsigned use = kept_pool_use(task.kept->kept, committed.worst_weight, exact);
+    return exact || (use <= memory_limit && use <= peak_mem_usage.load());
+}
+
 // The most storage a worker's trial may hold to keep its levels: every kept trial holds its storage until
 // its turn comes.
-constexpr std::size_t KEEP_STORAGE = std::size_t(8) << 20;
+constexpr std::size_t KEEP_STORAGE = std::size_t(16) << 20;
 
 // Whether two thresholds are the same bit for bit. -0 and +0 (weights of probability 1 are -0) would
 // make the bound tests come out the same too, but counting them as one lets runs on older sets wait
@@ -672,7 +683,7 @@ public:
         // is done sooner than by the worker alone. A trial that ran out of memory stopped early, and
         // says nothing of how long the next one takes.
         if (split_own && !task->done &&
-            ((task->levels_only ? !may_finish(*task, *base) : task->base != base) ||
+            ((task->base != base && !may_finish(*task, *base)) ||
              std::chrono::duration<double>(std::chrono::steady_clock::now() - task->began).count() <
                  expected / 2 ||
              (expected_holds &&
@@ -769,19 +780,21 @@ private:
             return may_finish(task, base);
         if (task.base.get() == &base || same_threshold(task.base->worst_weight, base.worst_weight))
             return true;
-        return task.done && !task.refused && task.offers.ranges &&
-               task.offers.same_tests(0, base.worst_weight);
+        return (task.done && !task.refused && task.offers.ranges &&
+                task.offers.same_tests(0, base.worst_weight)) ||
+               may_finish(task, base);
     }
 
-    // Whether a run of levels may be finished on `base`: one not started yet, or one that has run or
-    // runs at a threshold no lower than base's, unless it has ended without keeping them. Called under
-    // the lock.
+    // Whether a run that keeps its levels may be finished on `base`: one not started yet, or one that
+    // has run or runs at a threshold no lower than base's, unless it has ended without keeping them.
+    // Called under the lock.
     bool may_finish(const Task& task, const PathSet& base) const {
-        if (!task.levels_only)
+        if (!task.levels_only && !task.keep)
             return false;
         if (task.done)
-            return task.kept && can_finish_kept(task.kept->kept, base.worst_weight);
-        return !task.started || base.worst_weight <= task.threshold;
+            return finishable(task, base, search.memory_limit);
+        return !task.started ||
+               base.worst_weight <= (task.levels_only ? task.threshold : task.base->worst_weight);
     }
 
     void work() {
@@ -959,7 +972,7 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         if (task->refused)
             return false;
         if (task->levels_only) {
-            if (task->kept && can_finish_kept(task->kept->kept, committed->worst_weight)) {
+            if (finishable(*task, *committed, search.memory_limit)) {
                 after = speculation.finish_again(*task, committed);
             } else {
                 task = speculation.run_again(*task, committed);
@@ -969,8 +982,7 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         }
         if (!after && task->base != committed)
             after = replayed(*task, committed);
-        if (task->base != committed && !after && task->kept &&
-            can_finish_kept(task->kept->kept, committed->worst_weight))
+        if (task->base != committed && !after && finishable(*task, *committed, search.memory_limit))
             after = speculation.finish_again(*task, committed);
         if (task->base != committed && !after) {
             task = speculation.run_again(*task, committed);

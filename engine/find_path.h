@@ -138,10 +138,12 @@ inline constexpr double SPLIT_TRIALS_FROM = 0.005;
 //
 // `threads` trials run at once (0: default_search_threads(memory_limit)), and the result is the same
 // for every count, status texts included: the colourings are drawn in trial order, and the threads run
-// the coming trials ahead, each on a copy of the path set as it stood then. A trial's run counts only
-// when every trial before it has been taken in and the set it ran on is the set they left, or its
-// offers, replayed on that set, meet thresholds under which every bound test it made comes out the
-// same; otherwise it runs again. The monitor is called only from the calling thread, in trial order; while
+// the coming trials ahead, each on a copy of the path set as it stood then, or (where trials keep
+// changing the set, and their levels fit keep_trial_levels) only their levels, at the set's threshold.
+// A trial's run counts only when every trial before it has been taken in and the set it ran on is the
+// set they left, or its offers, replayed on that set, meet thresholds under which every bound test it
+// made comes out the same. Otherwise, or for a run of levels only, a run that kept its levels is
+// finished on that set (finish_kept) where its threshold allows; any other runs again. The monitor is called only from the calling thread, in trial order; while
 // stop_requested has not returned, the threads start no new trial (each may finish the one it is in),
 // so a monitor may hold the search there. With 1 the calling thread runs every trial itself. A trial
 // the calling thread runs itself splits every level but its last among the threads (see
@@ -155,8 +157,10 @@ inline constexpr double SPLIT_TRIALS_FROM = 0.005;
 //
 // Cost: the bounds once, then one trial per pass plus O(n + m) to colour the working copy and, while
 // pre-heating, to rebuild its share of the edges; with several threads, per trial run a copy of the
-// path set, and the runs thrown away (most of them while pre-heating, where trials change the set).
-// Memory: a working copy of the adjacency and up to memory_limit of trial storage per thread.
+// path set (but for runs of levels only), the last level of a trial finished from kept levels on the
+// calling thread, and the runs thrown away. Memory: a working copy of the adjacency and up to
+// memory_limit of trial storage per thread, and the storage of the trials that kept their levels
+// until their turn (small ones only).
 SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_common, Bounds::Mode mode,
                            unsigned depth, SearchMonitor& monitor, unsigned memory_limit = TRIAL_MEMORY_LIMIT,
                            unsigned threads = 0, double split_from = SPLIT_TRIALS_FROM);

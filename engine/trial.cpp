@@ -544,6 +544,7 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
         measured = std::max(measured, pool_used + npool->bytes_used());
         if constexpr (KEEP) {
             note_own_tests(in, *ntrees, *npool, in.k - i - 2);
+            kept.record_bytes.push_back((4 + 4 + sequence_bytes(i + 1, in.bits) + 3u) & ~3u);
             // Improvements are strictly lighter, so the one a record kept is its last.
             for (const KeptLevels::Improvement& m : kept.improvements)
                 if (load_weight(m.record) == m.weight)
@@ -876,10 +877,7 @@ bool keep_trial_levels(const ColoredGraph& G, const std::vector<bool>& start, co
     return ws.kept.usable;
 }
 
-bool levels_can_be_kept(unsigned k, unsigned c) {
-    // The last generation before the last level holds k - 2 colours.
-    return k >= 3 && (k - 2) * bits_needed(c) <= 32;
-}
+bool levels_can_be_kept(unsigned k, unsigned c) { return k >= 3 && c >= 1 && c <= MAX_COLORS; }
 
 bool can_finish_kept(const KeptLevels& kept, float threshold) {
     const double t = double(threshold);
@@ -890,13 +888,42 @@ bool can_finish_kept(const KeptLevels& kept, float threshold) {
         [&](const std::pair<double, double>& tests) { return tests.first < t && t <= tests.second; });
 }
 
-// The bytes a pool reports after `blocks` allocations of 12 bytes.
-static unsigned twelve_byte_blocks(std::size_t blocks) {
-    constexpr std::size_t PER_CHUNK = CHUNK_SIZE / 12;
+// The bytes a pool reports after allocating a leaf of `leaf` bytes per record and an inner node of 12
+// bytes per record but the first of its trie: exact for 12-byte leaves, whose chunks all hold the same
+// number of blocks. Otherwise every chunk but the last wastes less than the largest block at its end,
+// and holds more than CHUNK_SIZE less that; the most those ends can waste is added.
+static std::uint64_t generation_bytes(std::size_t records, std::size_t tries, unsigned leaf, bool& exact) {
+    const std::uint64_t blocks = 2 * std::uint64_t(records) - tries;
     if (blocks == 0)
         return 0;
-    const std::size_t chunks = (blocks + PER_CHUNK - 1) / PER_CHUNK;
-    return unsigned((chunks - 1) * CHUNK_SIZE + (blocks - (chunks - 1) * PER_CHUNK) * 12);
+    if (leaf == 12) {
+        constexpr std::uint64_t PER_CHUNK = CHUNK_SIZE / 12;
+        const std::uint64_t chunks = (blocks + PER_CHUNK - 1) / PER_CHUNK;
+        return (chunks - 1) * CHUNK_SIZE + (blocks - (chunks - 1) * PER_CHUNK) * 12;
+    }
+    exact = false;
+    const std::uint64_t bytes = std::uint64_t(leaf) * records + 12 * (std::uint64_t(records) - tries);
+    const std::uint64_t waste = std::max(leaf, 12u) - 4;
+    return bytes + bytes / (CHUNK_SIZE - waste) * waste;
+}
+
+unsigned kept_pool_use(const KeptLevels& kept, float threshold, bool& exact, unsigned* last) {
+    const double t = double(threshold);
+    const auto passing = [&](const std::vector<double>& tests) {
+        return std::size_t(std::count_if(tests.begin(), tests.end(), [&](double own) { return own < t; }));
+    };
+    exact = true;
+    std::uint64_t measured = kept.first_bytes, pool_used = kept.first_bytes;
+    for (std::size_t g = 0; g < kept.own_tests.size(); ++g) {
+        const std::uint64_t bytes = generation_bytes(passing(kept.own_tests[g]), passing(kept.lowest[g]),
+                                                     kept.record_bytes[g], exact);
+        measured = std::max(measured, pool_used + bytes);
+        pool_used = bytes;
+    }
+    constexpr std::uint64_t MOST = std::numeric_limits<unsigned>::max();
+    if (last)
+        *last = unsigned(std::min(pool_used, MOST));
+    return unsigned(std::min(measured, MOST));
 }
 
 bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
@@ -906,19 +933,9 @@ bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const st
     LOMBIX_ASSERT(can_finish_kept(levels, set.worst_weight) && levels_can_be_kept(k, c));
     LOMBIX_ASSERT(levels.own_tests.size() == k - 2);
     const double threshold = double(set.worst_weight);
-    // Each generation's pool: a leaf per record and an inner node per record but the first of its trie.
-    measured = 0;
-    unsigned pool_used = levels.first_bytes;
-    for (std::size_t g = 0; g < levels.own_tests.size(); ++g) {
-        const auto passing = [&](const std::vector<double>& tests) {
-            return std::size_t(
-                std::count_if(tests.begin(), tests.end(), [&](double t) { return t < threshold; }));
-        };
-        const std::size_t records = passing(levels.own_tests[g]), tries = passing(levels.lowest[g]);
-        const unsigned bytes = twelve_byte_blocks(2 * records - tries);
-        measured = std::max(measured, pool_used + bytes);
-        pool_used = bytes;
-    }
+    bool exact;
+    unsigned pool_used; // of the generation the last level reads
+    measured = kept_pool_use(levels, set.worst_weight, exact, &pool_used);
     TrialInput in{G, start, end, k, bits_needed(c), memory_limit, set, B, ws};
     in.kept = &kept;
     in.kept_threshold = threshold;
@@ -927,10 +944,8 @@ bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const st
     ws.cancel = nullptr;
     ws.keep_levels = false;
     const auto in_pool = [&](unsigned) -> const Mempool& { return kept.pools[levels.gen]; };
-    const bool ended = finish<false>(in, kept.trees[levels.gen], in_pool, pool_used, measured);
-    if (ended)
-        measured = std::max(measured, pool_used);
-    return ended;
+    unsigned unused = 0;
+    return finish<false>(in, kept.trees[levels.gen], in_pool, pool_used, unused);
 }
 
 unsigned trials_for_prob(unsigned k, unsigned c, double p) {

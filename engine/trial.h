@@ -98,8 +98,10 @@ struct TrialWorkspace;
 // first of its weight, as before), and no candidate of another record passes, being no lighter than
 // that record's weight. The bounds are maxima of compositions, so a candidate can test below its
 // record: the kept trial notes every record whose weight came from such a candidate, with the two
-// tests, and a threshold between them is not taken. The records' pool use follows from their count:
-// every block of the levels is 12 bytes, so chunk ends waste the same whatever the order.
+// tests, and a threshold between them is not taken. The records' pool use follows from their count where
+// every block of the levels is 12 bytes (at most 32 bits of colours), since chunk ends then waste the same
+// whatever the order; with larger records the order decides what chunk ends waste, and only an upper
+// bound is known.
 struct KeptLevels {
     bool usable = false; // the levels ran to their end (the trial too, but with keep_trial_levels)
     unsigned gen = 0;    // that generation is pools[gen] and trees[gen] of its workspace
@@ -116,9 +118,10 @@ struct KeptLevels {
     };
     std::vector<Improvement> improvements;
     unsigned first_bytes = 0; // the start generation's pool use
-    // Per generation after the start one: the own test of every record, and per vertex with records
-    // the lowest of them.
+    // Per generation after the start one: the own test of every record, per vertex with records the
+    // lowest of them, and the bytes of a record's block.
     std::vector<std::vector<double>> own_tests, lowest;
+    std::vector<unsigned> record_bytes;
 };
 
 // The storage of one part of a split trial's levels: the tries of the target vertices the part owns,
@@ -213,8 +216,7 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
                    unsigned k, unsigned c, PathSet& set, const Bounds& B,
                    unsigned memory_limit = TRIAL_MEMORY_LIMIT, TrialWorkspace* workspace = nullptr);
 
-// Whether a trial of paths of k vertices with c colours can keep its levels for finish_kept: k >= 3,
-// and every record of the levels before the last takes a 12-byte block (at most 32 bits of colours).
+// Whether a trial of paths of k vertices with c colours can keep its levels for finish_kept: k >= 3.
 bool levels_can_be_kept(unsigned k, unsigned c);
 
 // The first part of a trial (the arguments of dynprog_trial, with levels_can_be_kept(k, c)) run on a
@@ -228,12 +230,20 @@ bool keep_trial_levels(const ColoredGraph& G, const std::vector<bool>& start, co
                        TrialWorkspace& ws);
 
 // Whether the trial that left `kept` in its workspace can be finished on a set of this threshold: at most
-// the one its levels ran at, and outside the hull of its inverted tests.
+// the one its levels ran at, and not between the two tests of an inverted candidate.
 bool can_finish_kept(const KeptLevels& kept, float threshold);
+
+// The pool use that the trial of `kept`, finished at this threshold (see can_finish_kept), measures:
+// exactly (`exact` true) where every block of its levels is 12 bytes, otherwise at most this much; `last`,
+// when given, gets the same of the generation that the last level reads. Cost: one pass over the own
+// tests of the kept generations.
+unsigned kept_pool_use(const KeptLevels& kept, float threshold, bool& exact, unsigned* last = nullptr);
 
 // The trial whose levels keep_levels or keep_trial_levels kept in `kept` (with the same coloured network
 // G and the same arguments, at a threshold that can_finish_kept accepts for `set`), as dynprog_trial gives it
-// on `set`: the paths it offers there, in order, its answer, and in `measured` the pool use it measures. Only
+// on `set`: the paths it offers there, in order, its answer, and in `measured` what kept_pool_use gives
+// (the pool use the trial measures, or where that is not exact an upper bound of it, which must then stay
+// within memory_limit). Only
 // the last level runs: on the records of `kept` that exist at set's threshold, with the prefixes that the
 // kept trial recovered and `ws` for the others. Raises nothing. Cost: the last level, and one pass over the
 // own tests of the kept generations.

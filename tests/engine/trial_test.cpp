@@ -390,16 +390,19 @@ TEST(TrialTest, SplitLevelsGiveWhatTheUnsplitTrialGives) {
 // run on that set: the thresholds come from sets that further colourings filled, from the records' own
 // tests (the exact edges of the bound tests) and from the tests that the inverted candidates noted; a
 // set that is not full gets its threshold forced, so that the first offer raises it during the level.
+// With 31 colours and longer paths the records take more than 12 bytes, and the pool use is a bound.
 TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
     std::mt19937 rng(20261231);
     TrialWorkspace kept, ws; // kept from network to network, as a search keeps them
-    unsigned finished = 0, refused = 0;
-    for (unsigned number = 0; number < 150; ++number) {
-        const unsigned n = 20 + below(rng, 80), k = 3 + below(rng, 5), c = k + below(rng, 3);
-        if (!levels_can_be_kept(k, c))
-            continue;
+    unsigned finished = 0, refused = 0, bounded = 0;
+    for (unsigned number = 0; number < 200; ++number) {
+        const bool many_colors = below(rng, 3) == 0;
+        const unsigned n = many_colors ? 12 + below(rng, 20) : 20 + below(rng, 80);
+        const unsigned k = many_colors ? 9 : 3 + below(rng, 5);
+        const unsigned c = many_colors ? MAX_COLORS : k + below(rng, 3);
+        ASSERT_TRUE(levels_can_be_kept(k, c));
         std::vector<EdgeSpec> edges;
-        for (unsigned i = 0, m = 2 * n + below(rng, 4 * n); i < m; ++i)
+        for (unsigned i = 0, m = many_colors ? n + below(rng, n) : 2 * n + below(rng, 4 * n); i < m; ++i)
             edges.push_back({below(rng, n), below(rng, n), float(int(below(rng, 41)) - 8) / 4.0f});
         const Graph g = make_network(n, edges);
         ColoredGraph G(g);
@@ -432,10 +435,11 @@ TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
         for (const auto& tests : kept.kept.own_tests)
             for (unsigned i = 0; i < 3 && !tests.empty(); ++i)
                 thresholds.push_back(float(tests[below(rng, unsigned(tests.size()))]));
-        for (const auto& [lo, hi] : kept.kept.inverted)
-            if (below(rng, 8) == 0)
-                thresholds.insert(thresholds.end(),
-                                  {float(lo), float(hi), std::nextafter(float(hi), HUGE_VALF)});
+        const auto& inverted = kept.kept.inverted;
+        for (unsigned i = 0; i < 4 && !inverted.empty(); ++i) {
+            const auto& [lo, hi] = inverted[below(rng, unsigned(inverted.size()))];
+            thresholds.insert(thresholds.end(), {float(lo), float(hi), std::nextafter(float(hi), HUGE_VALF)});
+        }
         for (float threshold : thresholds) {
             PathSet before = set;
             before.worst_weight = threshold;
@@ -443,6 +447,10 @@ TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
                 refused += threshold <= kept.kept.threshold;
                 continue;
             }
+            bool exact;
+            const unsigned use = kept_pool_use(kept.kept, threshold, exact);
+            if (use > limit)
+                continue;
             const TrialRun one = run_logged(G, start, end, k, c, before, B, limit, nullptr, 0);
             PathSet after = before;
             unsigned measured = 0;
@@ -456,14 +464,24 @@ TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
             ASSERT_EQ(one.ended, ended) << what;
             ASSERT_EQ(one.entries, entries) << what;
             EXPECT_EQ(one.worst, std::bit_cast<std::uint32_t>(after.worst_weight)) << what;
-            EXPECT_EQ(one.measured, measured) << what;
+            EXPECT_EQ(use, measured) << what;
+            if (exact) {
+                EXPECT_EQ(one.measured, measured) << what;
+            } else {
+                EXPECT_GE(measured, one.measured) << what;
+                // Chunk ends waste less than a block each.
+                EXPECT_LE(measured, one.measured + one.measured / 8192 * 16 + 64) << what;
+                ++bounded;
+            }
             ++finished;
             if (HasFailure())
                 return;
         }
     }
-    std::cout << finished << " finished, " << refused << " refused\n";
+    std::cout << finished << " finished (" << bounded << " with a bound of the pool use), " << refused
+              << " refused\n";
     EXPECT_GT(finished, 500u);
+    EXPECT_GT(bounded, 50u);
     EXPECT_GT(refused, 10u) << "some thresholds should fall between a candidate's test and its record's";
 }
 
