@@ -139,16 +139,16 @@ inline constexpr double SPLIT_TRIALS_FROM = 0.005;
 // `threads` trials run at once (0: default_search_threads(memory_limit)), and the result is the same
 // for every count, status texts included: the colourings are drawn in trial order, and the threads run
 // the coming trials ahead, each on a copy of the path set as it stood then, or (where trials keep
-// changing the set, and their levels fit keep_trial_levels) only their levels, at the set's threshold.
+// changing the set; not with a query) only their levels, at the set's threshold (keep_trial_levels).
 // A trial's run counts only when every trial before it has been taken in and the set it ran on is the
 // set they left, or its offers, replayed on that set, meet thresholds under which every bound test it
 // made comes out the same. Otherwise, or for a run of levels only, a run that kept its levels is
-// finished on that set (finish_kept) where its threshold allows; any other runs again. The monitor is called only from the calling thread, in trial order; while
-// stop_requested has not returned, the threads start no new trial (each may finish the one it is in),
-// so a monitor may hold the search there. With 1 the calling thread runs every trial itself. A trial
-// the calling thread runs itself splits every level but its last among the threads (see
-// TrialWorkspace::crew) when the trial before it took split_from seconds or more; the threads join in
-// between two vertices of the trials they run ahead.
+// finished on that set (finish_kept) where its threshold allows; any other runs again. The monitor is called
+// only from the calling thread, in trial order; while stop_requested has not returned, the threads start no
+// new trial (each may finish the one it is in), so a monitor may hold the search there. With 1 the calling
+// thread runs every trial itself. A trial the calling thread runs itself splits every level but its last
+// among the threads (see TrialWorkspace::crew) when the trial before it took split_from seconds or more; the
+// threads join in between two vertices of the trials they run ahead.
 //
 // Preconditions: 1 <= P.path_length <= MAX_COLORS; both vertex sets hold one bit per vertex; without a
 // query at most SKIPPED_POSITION vertices, so that no id reads as a skipped position; without
