@@ -304,6 +304,7 @@ public:
 
     unsigned measured_peak() const { return workspace ? workspace->measured_peak : 0; }
     bool kept_levels() const { return workspace && workspace->kept.usable; }
+    std::size_t storage_bytes() const { return workspace ? workspace->cache.bytes_owned() : 0; }
 
     // The workspace of the last trial or keep_levels, which kept its levels; the runner goes on with
     // `next`.
@@ -553,11 +554,12 @@ public:
     // all but no more than there are threads, on the committed set `base`: planned runs that no longer
     // fit are cancelled. The workers leave pass `index` itself to the calling thread, which is about
     // to wait for it. `draws_of` gives the colours of a pass.
-    // With `keep`, the runs of passes that keep_trial_levels can take keep their levels; with
-    // `levels_only` too, they run nothing else (see Task::levels_only).
+    // The runs of passes with `keep_colors` colours keep their levels (see Task::keep); with
+    // `levels_only`, they run nothing else (see Task::levels_only). 0 keeps nothing.
     template <typename DrawsOf>
     void plan(std::uint64_t index, unsigned ahead, unsigned fallbacks, DriverState state,
-              const std::shared_ptr<const PathSet>& base, bool keep, bool levels_only, DrawsOf&& draws_of) {
+              const std::shared_ptr<const PathSet>& base, unsigned keep_colors, bool levels_only,
+              DrawsOf&& draws_of) {
         std::lock_guard lock(mutex);
         latest_threshold = base->worst_weight;
         if (ahead > 1 && !started)
@@ -574,7 +576,7 @@ public:
         for (std::uint64_t m = index; m < index + expected; ++m) {
             const Pass pass = search.pass_of(s);
             passes.push_back({m, pass});
-            const bool changes = pass.preheat && keep && search.keepable(pass);
+            const bool changes = pass.preheat && pass.c == keep_colors && search.keepable(pass);
             if (search.advance(s, pass, true, changes) != Next::GO_ON || !(s.t < pass.T))
                 break;
         }
@@ -601,8 +603,9 @@ public:
                 task->index = m;
                 task->pass = pass;
                 task->draws = draws_of(m);
-                task->levels_only = keep && levels_only && search.keepable(pass);
-                task->keep = keep && !levels_only && search.keepable(pass);
+                const bool keep = pass.c == keep_colors && search.keepable(pass);
+                task->levels_only = keep && levels_only;
+                task->keep = keep && !levels_only;
                 if (!task->levels_only)
                     task->base = base;
             }
@@ -855,7 +858,10 @@ private:
                                 offers, this, split ? 2 * window : 0, offers && task.keep);
             }
             peak = runner.measured_peak();
-            if (ok && (task.levels_only || (offers && task.keep && runner.kept_levels()))) {
+            // Storage beyond KEEP_STORAGE stays with the runner: the pass then runs again at its turn
+            // where its run does not count.
+            if (ok && (task.levels_only || (offers && task.keep && runner.kept_levels())) &&
+                runner.storage_bytes() <= KEEP_STORAGE) {
                 std::unique_ptr<TrialWorkspace> next;
                 {
                     std::lock_guard lock(mutex);
@@ -942,7 +948,9 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
     // plans as many as there are threads: the passes with fewer colours that follow it run beside each
     // other, where split they would each find the exhausted level twice.
     unsigned ahead = 1;
-    bool keep_levels = true;   // the runs ahead keep their levels (see Task::keep)
+    // The colours of the passes whose runs ahead keep their levels (see Task::keep): those of the last
+    // trial, where it was small. A trial with other colours may be far larger.
+    unsigned keep_colors = search.pass_of(state).c;
     bool last_changed = false; // the last trial changed the result
     bool last_ok = true;       // the last trial ran to its end
     double last_seconds = 0;   // how long it ran
@@ -954,7 +962,7 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         unsigned fallbacks = 0;
         if (!pass.preheat && search.P.color_fallback && pass.c > search.k && ahead > 1)
             fallbacks = !last_ok || state.t == 0 ? pass.c - search.k : 1;
-        speculation.plan(index, ahead, fallbacks, state, committed, keep_levels, pass.preheat || last_changed,
+        speculation.plan(index, ahead, fallbacks, state, committed, keep_colors, pass.preheat || last_changed,
                          draws_of);
         monitor.show_status(pass.status());
         if (speculation.ask(monitor)) {
@@ -1012,9 +1020,9 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
             return true;
         }
         // A change leaves the runs ahead that keep their levels counting (see KEEP_STORAGE).
-        keep_levels = task->peak <= KEEP_STORAGE / 2;
+        keep_colors = task->peak <= KEEP_STORAGE / 2 ? pass.c : 0;
         last_changed = changed;
-        const bool keeps = keep_levels && search.keepable(pass);
+        const bool keeps = keep_colors != 0 && search.keepable(pass);
         if (task->seconds >= 0.002 && !task->ok)
             ahead = threads;
         else if (task->seconds < 0.00005)
