@@ -257,8 +257,6 @@ public:
              const std::atomic<bool>* cancel, OfferLog* log, TrialCrew* crew = nullptr,
              unsigned split_parts = 0, bool keep_levels = false) {
         prepare(pass, draws);
-        if (!workspace)
-            workspace = std::make_unique<TrialWorkspace>();
         workspace->keep_peak = keep_peak;
         workspace->cancel = cancel;
         workspace->log = log;
@@ -279,8 +277,6 @@ public:
     bool keep_levels(const Pass& pass, const Draws& draws, float threshold, const std::atomic<bool>* cancel,
                      TrialCrew* crew) {
         prepare(pass, draws);
-        if (!workspace)
-            workspace = std::make_unique<TrialWorkspace>();
         workspace->keep_peak = true;
         workspace->cancel = cancel;
         workspace->crew = crew;
@@ -295,8 +291,6 @@ public:
     bool finish_kept(const Pass& pass, const Draws& draws, PathSet& set, const TrialWorkspace& kept,
                      unsigned& measured) {
         prepare(pass, draws);
-        if (!workspace)
-            workspace = std::make_unique<TrialWorkspace>();
         const Problem& P = search.P;
         return ::finish_kept(G, P.start_vertices, P.end_vertices, search.k, pass.c, set, *search.B,
                              search.memory_limit, kept, *workspace, measured);
@@ -320,8 +314,10 @@ public:
     }
 
 private:
-    // G cut to the subgraph of `pass` and coloured with `draws`.
+    // G cut to the subgraph of `pass` and coloured with `draws`, and a workspace.
     void prepare(const Pass& pass, const Draws& draws) {
+        if (!workspace)
+            workspace = std::make_unique<TrialWorkspace>();
         if (!pass.whole) {
             // The trials of one round share their subgraph.
             if (!valid || whole ||
@@ -794,8 +790,9 @@ private:
     bool may_finish(const Task& task, const PathSet& base) const {
         if (!task.levels_only && !task.keep)
             return false;
+        // Whether the pool use allows it is left to the take-in: it costs a pass over the kept tests.
         if (task.done)
-            return finishable(task, base, search.memory_limit);
+            return task.kept && can_finish_kept(task.kept->kept, base.worst_weight);
         return !task.started ||
                base.worst_weight <= (task.levels_only ? task.threshold : task.base->worst_weight);
     }

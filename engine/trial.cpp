@@ -862,7 +862,7 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
 bool keep_trial_levels(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                        unsigned k, unsigned c, float threshold, const Bounds& B, unsigned memory_limit,
                        TrialWorkspace& ws) {
-    LOMBIX_ASSERT(levels_can_be_kept(k, c) && c <= MAX_COLORS);
+    LOMBIX_ASSERT(levels_can_be_kept(k, c));
     LOMBIX_ASSERT(start.size() <= G.num_vertices() && end.size() == G.num_vertices());
     // The levels read nothing of a set but its threshold.
     PathSet at(1, 0);
