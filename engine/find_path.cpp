@@ -287,13 +287,14 @@ public:
     }
 
     // The trial of `pass` with the colours `draws` that kept its levels in `kept`, finished on `set`
-    // (see finish_kept): true when it ran to its end; `measured` is its pool use.
+    // (see finish_kept): true when it ran to its end; `measured` is its pool use. With a crew, the last
+    // level walks the records and tests the finished paths in `split_parts` parts.
     bool finish_kept(const Pass& pass, const Draws& draws, PathSet& set, const TrialWorkspace& kept,
-                     unsigned& measured) {
+                     unsigned& measured, TrialCrew* crew, unsigned split_parts) {
         prepare(pass, draws);
         const Problem& P = search.P;
         return ::finish_kept(G, P.start_vertices, P.end_vertices, search.k, pass.c, set, *search.B,
-                             search.memory_limit, kept, *workspace, measured);
+                             search.memory_limit, kept, *workspace, measured, crew, split_parts);
     }
 
     unsigned measured_peak() const { return workspace ? workspace->measured_peak : 0; }
@@ -630,8 +631,9 @@ public:
         return task;
     }
 
-    // The trial of `task`, whose levels were kept, finished on the committed set on this thread: the set
-    // it leaves, `committed` itself when nothing else holds it. Sets the task's answer and pool use.
+    // The trial of `task`, whose levels were kept, finished on the committed set on this thread, its last
+    // level walked and tested ahead by all the threads: the set it leaves, `committed` itself when nothing
+    // else holds it. Sets the task's answer and pool use.
     std::shared_ptr<PathSet> finish_again(Task& task, const std::shared_ptr<PathSet>& committed) {
         bool alone;
         {
@@ -641,7 +643,7 @@ public:
         ++trials_finished_again;
         std::shared_ptr<PathSet> set = alone ? committed : std::make_shared<PathSet>(*committed);
         unsigned measured = 0;
-        task.ok = own_runner.finish_kept(task.pass, *task.draws, *set, *task.kept, measured);
+        task.ok = own_runner.finish_kept(task.pass, *task.draws, *set, *task.kept, measured, this, 2 * window);
         task.peak = measured;
         return set;
     }

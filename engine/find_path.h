@@ -157,8 +157,9 @@ inline constexpr double SPLIT_TRIALS_FROM = 0.005;
 //
 // Cost: the bounds once, then one trial per pass plus O(n + m) to colour the working copy and, while
 // pre-heating, to rebuild its share of the edges; with several threads, per trial run a copy of the
-// path set (but for runs of levels only), the last level of a trial finished from kept levels on the
-// calling thread, and the runs thrown away. Memory: a working copy of the adjacency and up to
+// path set (but for runs of levels only), the offers of the last level of a trial finished from kept
+// levels on the calling thread (its walk and the tests of its paths against the set shared among the
+// threads), and the runs thrown away. Memory: a working copy of the adjacency and up to
 // memory_limit of trial storage per thread, and the storage of the trials that kept their levels
 // until their turn (small ones only).
 SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_common, Bounds::Mode mode,

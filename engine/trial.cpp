@@ -926,9 +926,126 @@ unsigned kept_pool_use(const KeptLevels& kept, float threshold, bool& exact, uns
     return unsigned(std::min(measured, MOST));
 }
 
+// The last level of a kept trial (see finish_kept) in `parts` parts of the crew: the parts walk the
+// records of their vertices and test the finished paths that pass the level's first threshold against
+// the set, then this thread offers those paths in the level's order. A path whose refuser is still kept
+// is passed over: the set would refuse it again. The threshold can rise when an offer evicts several kept
+// paths; from then on the level walks the records here, from the record after that offer's.
+static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>& trees, const Mempool& pool,
+                                 unsigned parts) {
+    const ColoredGraph& G = in.G;
+    TrialWorkspace& ws = in.ws;
+    const TrialWorkspace& kept = *in.kept;
+    const unsigned n = G.num_vertices(), k = in.k;
+    const double threshold = in.kept_threshold;
+    while (ws.parts.size() < parts)
+        ws.parts.push_back(std::make_unique<LevelPart>(ws.cache));
+    // u's finished paths at `below` (a threshold, or the set's when null) from its record after `after`
+    // on, in order, each handed to `take` with its record's place in the walk.
+    const auto walk = [&](unsigned u, unsigned after, const double* below, BlockHandle* stack, auto&& take) {
+        const double own_bound = double(in.B.h(u, 1, 0));
+        unsigned seq = 0;
+        for (const Graph::Edge& e : G.adjacency[u]) {
+            const unsigned v = e.target;
+            if (!in.end[v])
+                continue;
+            const float w = e.weight;
+            const double bound = in.B.h(v, 0, 0);
+            walk_leaves_without(trees[u], pool, G.color_bit(v), stack, [&](unsigned, unsigned char* rec) {
+                if (++seq <= after || !(double(load_weight(rec)) + own_bound < threshold))
+                    return; // no such record at this threshold
+                const float cand = w + load_weight(rec);
+                const double tested = double(cand) + bound;
+                if (tested < (below ? *below : double(in.set.worst_weight)))
+                    take(v, seq, cand, tested, rec);
+            });
+        }
+    };
+    const std::function<void(unsigned)> part = [&](unsigned j) {
+        LevelPart& lp = *ws.parts[j];
+        lp.finished.clear();
+        lp.probe.forget();
+        BlockHandle stack[MAX_COLORS + 2];
+        for (unsigned u = j; u < n; u += parts) {
+            if (trees[u].root == 0)
+                continue;
+            walk(u, 0, &threshold, stack,
+                 [&](unsigned v, unsigned seq, float cand, double tested, const unsigned char* rec) {
+                     bool known = false;
+                     const unsigned* prefix = known_prefix(kept, rec + 4, known);
+                     if (known && !prefix)
+                         return; // no start vertex leads there: nothing is offered
+                     const PathSet::Entry* refused_by = nullptr;
+                     if (known) {
+                         lp.path.assign(prefix, prefix + (k - 1));
+                         lp.path.push_back(v);
+                         refused_by = in.set.refuser_of(lp.path, cand, lp.probe);
+                     }
+                     lp.finished.push_back({u, v, seq, cand, tested, rec, prefix, known, refused_by});
+                 });
+        }
+    };
+    ws.crew->run_parts(parts, part);
+
+    std::vector<const PathSet::Entry*> removed;
+    std::unordered_set<const PathSet::Entry*> gone;
+    struct Watch {
+        PathSet& set;
+        ~Watch() { set.removed = nullptr; }
+    } watch{in.set};
+    in.set.removed = &removed;
+    std::size_t removed_seen = 0;
+    const auto still_kept = [&](const PathSet::Entry* entry) {
+        for (; removed_seen < removed.size(); ++removed_seen)
+            gone.insert(removed[removed_seen]);
+        return gone.count(entry) == 0;
+    };
+    const auto offer = [&](unsigned u, unsigned v, float cand, const unsigned char* rec, const unsigned* prefix,
+                           bool known) {
+        if (!known)
+            prefix = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits, k - 1, ws);
+        if (!prefix)
+            return;
+        ws.path.assign(prefix, prefix + (k - 1));
+        ws.path.push_back(v);
+        in.set.add(ws.path, cand);
+    };
+    const auto offer_rest = [&](unsigned u, unsigned after) {
+        BlockHandle stack[MAX_COLORS + 2];
+        walk(u, after, nullptr, stack, [&](unsigned v, unsigned, float cand, double, const unsigned char* rec) {
+            bool known = false;
+            const unsigned* prefix = known_prefix(kept, rec + 4, known);
+            offer(u, v, cand, rec, prefix, known);
+        });
+    };
+    std::vector<std::size_t> read(parts, 0);
+    bool risen = false; // the threshold has risen above the level's first: the parts' lists may miss paths
+    for (unsigned u = 0; u < n; ++u) {
+        if (trees[u].root == 0)
+            continue;
+        if (risen) {
+            offer_rest(u, 0);
+            continue;
+        }
+        const LevelPart& lp = *ws.parts[u % parts];
+        for (std::size_t& x = read[u % parts]; x < lp.finished.size() && lp.finished[x].u == u; ++x) {
+            const LevelPart::Finished& f = lp.finished[x];
+            if (!(f.tested < double(in.set.worst_weight)) || (f.refused_by && still_kept(f.refused_by)))
+                continue;
+            offer(u, f.v, f.weight, f.record, f.prefix, f.known);
+            if (!(double(in.set.worst_weight) <= threshold)) {
+                risen = true;
+                offer_rest(u, f.seq);
+                break;
+            }
+        }
+    }
+}
+
 bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                  unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
-                 const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured) {
+                 const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured, TrialCrew* crew,
+                 unsigned split_parts) {
     const KeptLevels& levels = kept.kept;
     LOMBIX_ASSERT(can_finish_kept(levels, set.worst_weight) && levels_can_be_kept(k, c));
     LOMBIX_ASSERT(levels.own_tests.size() == k - 2);
@@ -943,7 +1060,16 @@ bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const st
     ws.crew = nullptr;
     ws.cancel = nullptr;
     ws.keep_levels = false;
-    const auto in_pool = [&](unsigned) -> const Mempool& { return kept.pools[levels.gen]; };
+    const Mempool& pool = kept.pools[levels.gen];
+    // The level gives up at its first accepted candidate where the generation it reads is beyond the
+    // limit; only the level on this thread stops there.
+    if (crew && split_parts >= 2 && pool_used <= memory_limit) {
+        ws.crew = crew;
+        finish_kept_in_parts(in, kept.trees[levels.gen], pool, split_parts);
+        ws.crew = nullptr;
+        return true;
+    }
+    const auto in_pool = [&](unsigned) -> const Mempool& { return pool; };
     unsigned unused = 0;
     return finish<false>(in, kept.trees[levels.gen], in_pool, pool_used, unused);
 }

@@ -150,6 +150,19 @@ struct LevelPart {
     std::size_t verdicts_read = 0;
     PathSet::Probe probe;
     std::vector<unsigned> path;
+    // Of a kept trial finished in parts (finish_kept): the finished paths of the part's vertices that
+    // pass the threshold the level starts with, in the level's order.
+    struct Finished {
+        unsigned u, v;
+        unsigned seq;                       // the record's place in the walk of u's records, from 1
+        float weight;                       // the path's
+        double tested;                      // its bound test
+        const unsigned char* record;        // the record of u it extends
+        const unsigned* prefix;             // recovered by the kept trial, if `known`
+        bool known;
+        const PathSet::Entry* refused_by;   // the kept entry that refused it when the level began
+    };
+    std::vector<Finished> finished;
 };
 
 // Storage of the trials, kept from one trial to the next so that a search stops asking the heap for
@@ -247,9 +260,16 @@ unsigned kept_pool_use(const KeptLevels& kept, float threshold, bool& exact, uns
 // the last level runs: on the records of `kept` that exist at set's threshold, with the prefixes that the
 // kept trial recovered and `ws` for the others. Raises nothing. Cost: the last level, and one pass over the
 // own tests of the kept generations.
+//
+// With a crew and split_parts >= 2, the parts (vertex u in part u mod split_parts) walk the records
+// first and test every finished path that passes the set's threshold against the set as it stands
+// (PathSet::refuser_of); this thread then offers them in order and passes over a path whose refuser is
+// still kept, as the set would refuse it again. Should an offer raise the threshold above the one the
+// level began with, the rest of the level walks the records itself. The offers are the same either way.
 bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                  unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
-                 const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured);
+                 const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured, TrialCrew* crew = nullptr,
+                 unsigned split_parts = 0);
 
 // The vertices of a finished path: len ids from a start vertex to u whose colours (but u's) are the
 // packed sequence q (width `bits`, positions 0 .. len - 2). Of several such paths it returns the

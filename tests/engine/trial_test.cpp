@@ -391,8 +391,12 @@ TEST(TrialTest, SplitLevelsGiveWhatTheUnsplitTrialGives) {
 // tests (the exact edges of the bound tests) and from the tests that the inverted candidates noted; a
 // set that is not full gets its threshold forced, so that the first offer raises it during the level.
 // With 31 colours and longer paths the records take more than 12 bytes, and the pool use is a bound.
+// Finished unsplit and in parts (which test the finished paths against the set ahead, and must walk the
+// records themselves once an offer raises the threshold: small capacities and overlap limits evict
+// several kept paths at once).
 TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
     std::mt19937 rng(20261231);
+    ThreadCrew crew;
     TrialWorkspace kept, ws; // kept from network to network, as a search keeps them
     unsigned finished = 0, refused = 0, bounded = 0;
     for (unsigned number = 0; number < 200; ++number) {
@@ -452,18 +456,24 @@ TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
             if (use > limit)
                 continue;
             const TrialRun one = run_logged(G, start, end, k, c, before, B, limit, nullptr, 0);
-            PathSet after = before;
             unsigned measured = 0;
-            const bool ended = finish_kept(G, start, end, k, c, after, B, limit, kept, ws, measured);
-            std::vector<std::pair<Path, std::uint32_t>> entries;
-            for (const PathSet::Entry& e : after.entries)
-                entries.push_back({e.path, std::bit_cast<std::uint32_t>(e.weight)});
+            for (const unsigned parts : {0u, 2u + below(rng, 4)}) {
+                PathSet after = before;
+                const bool ended = finish_kept(G, start, end, k, c, after, B, limit, kept, ws, measured,
+                                               parts ? &crew : nullptr, parts);
+                std::vector<std::pair<Path, std::uint32_t>> entries;
+                for (const PathSet::Entry& e : after.entries)
+                    entries.push_back({e.path, std::bit_cast<std::uint32_t>(e.weight)});
+                const std::string what = "network " + std::to_string(number) + ", threshold " +
+                                         std::to_string(threshold) + " after " +
+                                         std::to_string(kept.kept.threshold) + ", " + std::to_string(parts) +
+                                         " parts";
+                ASSERT_EQ(one.ended, ended) << what;
+                ASSERT_EQ(one.entries, entries) << what;
+                EXPECT_EQ(one.worst, std::bit_cast<std::uint32_t>(after.worst_weight)) << what;
+            }
             const std::string what = "network " + std::to_string(number) + ", threshold " +
-                                     std::to_string(threshold) + " after " +
-                                     std::to_string(kept.kept.threshold);
-            ASSERT_EQ(one.ended, ended) << what;
-            ASSERT_EQ(one.entries, entries) << what;
-            EXPECT_EQ(one.worst, std::bit_cast<std::uint32_t>(after.worst_weight)) << what;
+                                     std::to_string(threshold);
             EXPECT_EQ(use, measured) << what;
             if (exact) {
                 EXPECT_EQ(one.measured, measured) << what;
