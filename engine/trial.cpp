@@ -456,38 +456,10 @@ static void note_own_tests(const TrialInput& in, const std::vector<PTree>& trees
     }
 }
 
-// The prefixes of the records of `trees` (the last level's) whose finished paths pass the bound test at
-// the threshold the levels ran at, recovered into the workspace's memo (see keep_trial_levels).
-static void recover_kept_prefixes(const TrialInput& in, const std::vector<PTree>& trees,
-                                  const Mempool& pool) {
-    const ColoredGraph& G = in.G;
-    TrialWorkspace& ws = in.ws;
-    const double threshold = double(in.set.worst_weight);
-    forget_prefixes(ws);
-    BlockHandle stack[MAX_COLORS + 2];
-    for (unsigned u = 0; u < G.num_vertices(); ++u) {
-        if (trees[u].root == 0)
-            continue;
-        if (!in.go_on())
-            return;
-        for (const Graph::Edge& e : G.adjacency[u]) {
-            if (!in.end[e.target])
-                continue;
-            const float w = e.weight;
-            const double bound = in.B.h(e.target, 0, 0);
-            walk_leaves_without(
-                trees[u], pool, G.color_bit(e.target), stack, [&](unsigned, unsigned char* rec) {
-                    if (double(w + load_weight(rec)) + bound < threshold)
-                        recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits, in.k - 1, ws);
-                });
-        }
-    }
-}
-
 // The trial on one thread, both generations in the workspace's two pools. With KEEP it keeps its
 // levels (see TrialWorkspace::keep_levels): the last generation stays in its pool, with the prefixes
-// recovered for it; with the workspace's levels_only it stops before the last level and recovers those
-// prefixes ahead (see keep_trial_levels).
+// recovered for it; with the workspace's levels_only it stops before the last level, leaving the
+// prefixes to finish_kept (see keep_trial_levels).
 template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput& in, unsigned& measured) {
     TrialWorkspace& ws = in.ws;
     const ColoredGraph& G = in.G;
@@ -514,9 +486,9 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
     for (unsigned i = 0; i + 2 <= in.k; ++i) {
         const unsigned pool_used = pool->bytes_used();
         if (KEEP && ws.levels_only && i + 2 == in.k) {
-            recover_kept_prefixes(in, *trees, *pool);
-            if (ws.cancel && ws.cancel->load(std::memory_order_relaxed))
-                break;
+            // The last level's prefixes are recovered where it runs (finish_kept), at the threshold it
+            // meets there.
+            forget_prefixes(ws);
             kept.usable = true;
             kept.gen = pool == &ws.pools[0] ? 0 : 1;
             return true;
@@ -940,6 +912,7 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
     const double threshold = in.kept_threshold;
     while (ws.parts.size() < parts)
         ws.parts.push_back(std::make_unique<LevelPart>(ws.cache));
+    forget_prefixes(ws); // its memo may hold prefixes of another trial's records
     // u's finished paths at `below` (a threshold, or the set's when null) from its record after `after`
     // on, in order, each handed to `take` with its record's place in the walk.
     const auto walk = [&](unsigned u, unsigned after, const double* below, BlockHandle* stack, auto&& take) {
@@ -963,6 +936,10 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
     };
     const std::function<void(unsigned)> part = [&](unsigned j) {
         LevelPart& lp = *ws.parts[j];
+        if (!lp.recovery)
+            lp.recovery = std::make_unique<TrialWorkspace>();
+        TrialWorkspace& rs = *lp.recovery;
+        forget_prefixes(rs);
         lp.finished.clear();
         lp.probe.forget();
         BlockHandle stack[MAX_COLORS + 2];
@@ -973,15 +950,18 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
                  [&](unsigned v, unsigned seq, float cand, double tested, const unsigned char* rec) {
                      bool known = false;
                      const unsigned* prefix = known_prefix(kept, rec + 4, known);
-                     if (known && !prefix)
+                     const unsigned* recovered = nullptr;
+                     if (!known)
+                         prefix = recovered = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec),
+                                                               in.bits, k - 1, rs);
+                     if (!prefix)
                          return; // no start vertex leads there: nothing is offered
-                     const PathSet::Entry* refused_by = nullptr;
-                     if (known) {
-                         lp.path.assign(prefix, prefix + (k - 1));
-                         lp.path.push_back(v);
-                         refused_by = in.set.refuser_of(lp.path, cand, lp.probe);
-                     }
-                     lp.finished.push_back({u, v, seq, cand, tested, rec, prefix, known, refused_by});
+                     lp.path.assign(prefix, prefix + (k - 1));
+                     lp.path.push_back(v);
+                     const PathSet::Entry* refused_by = in.set.refuser_of(lp.path, cand, lp.probe);
+                     // The part's memo may move as it grows: its prefixes are kept by their offset.
+                     const std::size_t at = recovered ? std::size_t(recovered - rs.memo_prefixes.data()) : 0;
+                     lp.finished.push_back({u, v, seq, cand, tested, recovered ? nullptr : prefix, at, refused_by});
                  });
         }
     };
@@ -1000,12 +980,7 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
             gone.insert(removed[removed_seen]);
         return gone.count(entry) == 0;
     };
-    const auto offer = [&](unsigned u, unsigned v, float cand, const unsigned char* rec, const unsigned* prefix,
-                           bool known) {
-        if (!known)
-            prefix = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits, k - 1, ws);
-        if (!prefix)
-            return;
+    const auto offer = [&](unsigned v, float cand, const unsigned* prefix) {
         ws.path.assign(prefix, prefix + (k - 1));
         ws.path.push_back(v);
         in.set.add(ws.path, cand);
@@ -1015,7 +990,12 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
         walk(u, after, nullptr, stack, [&](unsigned v, unsigned, float cand, double, const unsigned char* rec) {
             bool known = false;
             const unsigned* prefix = known_prefix(kept, rec + 4, known);
-            offer(u, v, cand, rec, prefix, known);
+            if (!known)
+                prefix = known_prefix(*ws.parts[u % parts]->recovery, rec + 4, known);
+            if (!known)
+                prefix = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits, k - 1, ws);
+            if (prefix)
+                offer(v, cand, prefix);
         });
     };
     std::vector<std::size_t> read(parts, 0);
@@ -1032,7 +1012,7 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
             const LevelPart::Finished& f = lp.finished[x];
             if (!(f.tested < double(in.set.worst_weight)) || (f.refused_by && still_kept(f.refused_by)))
                 continue;
-            offer(u, f.v, f.weight, f.record, f.prefix, f.known);
+            offer(f.v, f.weight, f.prefix ? f.prefix : lp.recovery->memo_prefixes.data() + f.at);
             if (!(double(in.set.worst_weight) <= threshold)) {
                 risen = true;
                 offer_rest(u, f.seq);

@@ -157,9 +157,8 @@ struct LevelPart {
         unsigned seq;                       // the record's place in the walk of u's records, from 1
         float weight;                       // the path's
         double tested;                      // its bound test
-        const unsigned char* record;        // the record of u it extends
-        const unsigned* prefix;             // recovered by the kept trial, if `known`
-        bool known;
+        const unsigned* prefix;             // recovered by the kept trial, or null:
+        std::size_t at;                     // then at this offset of the part's recovery memo
         const PathSet::Entry* refused_by;   // the kept entry that refused it when the level began
     };
     std::vector<Finished> finished;
@@ -234,10 +233,9 @@ bool levels_can_be_kept(unsigned k, unsigned c);
 
 // The first part of a trial (the arguments of dynprog_trial, with levels_can_be_kept(k, c)) run on a
 // set of this threshold: every level but the last. The last generation stays in ws's storage with what
-// finish_kept needs (ws.kept), and the prefixes of its records whose finished paths pass the threshold
-// are recovered into ws's memo. False when the levels grew beyond memory_limit or ws.cancel was set;
-// nothing is kept then. Raises nothing. Cost: that of the trial's levels, one more walk over every
-// generation, and the recovery of the last level.
+// finish_kept needs (ws.kept); no prefix is recovered (finish_kept recovers those of the paths that pass
+// its threshold). False when the levels grew beyond memory_limit or ws.cancel was set; nothing is kept
+// then. Raises nothing. Cost: that of the trial's levels and one more walk over every generation.
 bool keep_trial_levels(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                        unsigned k, unsigned c, float threshold, const Bounds& B, unsigned memory_limit,
                        TrialWorkspace& ws);
@@ -262,8 +260,8 @@ unsigned kept_pool_use(const KeptLevels& kept, float threshold, bool& exact, uns
 // own tests of the kept generations.
 //
 // With a crew and split_parts >= 2, the parts (vertex u in part u mod split_parts) walk the records
-// first and test every finished path that passes the set's threshold against the set as it stands
-// (PathSet::refuser_of); this thread then offers them in order and passes over a path whose refuser is
+// first, recover the prefixes the kept trial did not, and test every finished path that passes the
+// set's threshold against the set as it stands (PathSet::refuser_of); this thread then offers them in order and passes over a path whose refuser is
 // still kept, as the set would refuse it again. Should an offer raise the threshold above the one the
 // level began with, the rest of the level walks the records itself. The offers are the same either way.
 bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
