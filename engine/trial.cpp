@@ -439,8 +439,8 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
 static void note_own_tests(const TrialInput& in, const std::vector<PTree>& trees, const Mempool& pool,
                            unsigned index) {
     KeptLevels& kept = in.ws.kept;
-    std::vector<double>& tests = kept.own_tests.emplace_back();
-    std::vector<double>& lowest = kept.lowest.emplace_back();
+    std::vector<double>& tests = kept.new_list(kept.own_tests);
+    std::vector<double>& lowest = kept.new_list(kept.lowest);
     BlockHandle stack[MAX_COLORS + 2];
     for (unsigned v = 0; v < trees.size(); ++v) {
         if (trees[v].root == 0)
@@ -478,8 +478,7 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
     const auto in_pool = [&](unsigned) -> const Mempool& { return *pool; };
     KeptLevels& kept = ws.kept;
     if constexpr (KEEP) {
-        kept = KeptLevels();
-        kept.threshold = in.set.worst_weight;
+        kept.reset(in.set.worst_weight);
         kept.first_bytes = pool->bytes_used();
     }
 

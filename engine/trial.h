@@ -122,6 +122,36 @@ struct KeptLevels {
     // lowest of them, and the bytes of a record's block.
     std::vector<std::vector<double>> own_tests, lowest;
     std::vector<unsigned> record_bytes;
+
+    // Empties the levels for a trial at `threshold`, keeping the storage of every list: the threads of
+    // a search would otherwise ask the heap for it trial after trial.
+    void reset(float at) {
+        usable = false;
+        gen = 0;
+        threshold = at;
+        inverted.clear();
+        improvements.clear();
+        first_bytes = 0;
+        for (auto* lists : {&own_tests, &lowest})
+            for (std::vector<double>& list : *lists) {
+                list.clear();
+                spare_lists.push_back(std::move(list));
+            }
+        own_tests.clear();
+        lowest.clear();
+        record_bytes.clear();
+    }
+    // A new, empty list at the end of `lists` (own_tests or lowest).
+    std::vector<double>& new_list(std::vector<std::vector<double>>& lists) {
+        if (spare_lists.empty())
+            return lists.emplace_back();
+        lists.push_back(std::move(spare_lists.back()));
+        spare_lists.pop_back();
+        return lists.back();
+    }
+
+private:
+    std::vector<std::vector<double>> spare_lists;
 };
 
 // The storage of one part of a split trial's levels: the tries of the target vertices the part owns,
