@@ -643,7 +643,8 @@ public:
         ++trials_finished_again;
         std::shared_ptr<PathSet> set = alone ? committed : std::make_shared<PathSet>(*committed);
         unsigned measured = 0;
-        task.ok = own_runner.finish_kept(task.pass, *task.draws, *set, *task.kept, measured, this, 2 * window);
+        task.ok = own_runner.finish_kept(task.pass, *task.draws, *set, *task.kept, measured, this,
+                                         2 * window);
         task.peak = measured;
         return set;
     }

@@ -960,7 +960,8 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
                      const PathSet::Entry* refused_by = in.set.refuser_of(lp.path, cand, lp.probe);
                      // The part's memo may move as it grows: its prefixes are kept by their offset.
                      const std::size_t at = recovered ? std::size_t(recovered - rs.memo_prefixes.data()) : 0;
-                     lp.finished.push_back({u, v, seq, cand, tested, recovered ? nullptr : prefix, at, refused_by});
+                     lp.finished.push_back(
+                         {u, v, seq, cand, tested, recovered ? nullptr : prefix, at, refused_by});
                  });
         }
     };
@@ -986,16 +987,17 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
     };
     const auto offer_rest = [&](unsigned u, unsigned after) {
         BlockHandle stack[MAX_COLORS + 2];
-        walk(u, after, nullptr, stack, [&](unsigned v, unsigned, float cand, double, const unsigned char* rec) {
-            bool known = false;
-            const unsigned* prefix = known_prefix(kept, rec + 4, known);
-            if (!known)
-                prefix = known_prefix(*ws.parts[u % parts]->recovery, rec + 4, known);
-            if (!known)
-                prefix = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits, k - 1, ws);
-            if (prefix)
-                offer(v, cand, prefix);
-        });
+        walk(u, after, nullptr, stack,
+             [&](unsigned v, unsigned, float cand, double, const unsigned char* rec) {
+                 bool known = false;
+                 const unsigned* prefix = known_prefix(kept, rec + 4, known);
+                 if (!known)
+                     prefix = known_prefix(*ws.parts[u % parts]->recovery, rec + 4, known);
+                 if (!known)
+                     prefix = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits, k - 1, ws);
+                 if (prefix)
+                     offer(v, cand, prefix);
+             });
     };
     std::vector<std::size_t> read(parts, 0);
     bool risen = false; // the threshold has risen above the level's first: the parts' lists may miss paths

@@ -184,12 +184,12 @@ struct LevelPart {
     // pass the threshold the level starts with, in the level's order.
     struct Finished {
         unsigned u, v;
-        unsigned seq;                       // the record's place in the walk of u's records, from 1
-        float weight;                       // the path's
-        double tested;                      // its bound test
-        const unsigned* prefix;             // recovered by the kept trial, or null:
-        std::size_t at;                     // then at this offset of the part's recovery memo
-        const PathSet::Entry* refused_by;   // the kept entry that refused it when the level began
+        unsigned seq;                     // the record's place in the walk of u's records, from 1
+        float weight;                     // the path's
+        double tested;                    // its bound test
+        const unsigned* prefix;           // recovered by the kept trial, or null:
+        std::size_t at;                   // then at this offset of the part's recovery memo
+        const PathSet::Entry* refused_by; // the kept entry that refused it when the level began
     };
     std::vector<Finished> finished;
 };
@@ -291,13 +291,14 @@ unsigned kept_pool_use(const KeptLevels& kept, float threshold, bool& exact, uns
 //
 // With a crew and split_parts >= 2, the parts (vertex u in part u mod split_parts) walk the records
 // first, recover the prefixes the kept trial did not, and test every finished path that passes the
-// set's threshold against the set as it stands (PathSet::refuser_of); this thread then offers them in order and passes over a path whose refuser is
-// still kept, as the set would refuse it again. Should an offer raise the threshold above the one the
-// level began with, the rest of the level walks the records itself. The offers are the same either way.
+// set's threshold against the set as it stands (PathSet::refuser_of); this thread then offers them in order
+// and passes over a path whose refuser is still kept, as the set would refuse it again. Should an offer raise
+// the threshold above the one the level began with, the rest of the level walks the records itself. The
+// offers are the same either way.
 bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                  unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
-                 const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured, TrialCrew* crew = nullptr,
-                 unsigned split_parts = 0);
+                 const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured,
+                 TrialCrew* crew = nullptr, unsigned split_parts = 0);
 
 // The vertices of a finished path: len ids from a start vertex to u whose colours (but u's) are the
 // packed sequence q (width `bits`, positions 0 .. len - 2). Of several such paths it returns the
