@@ -434,6 +434,15 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
     return true;
 }
 
+// The recovery of a part of a last level, emptied, and its probe made ready for the set as it stands.
+static TrialWorkspace& start_last_level(LevelPart& lp) {
+    if (!lp.recovery)
+        lp.recovery = std::make_unique<TrialWorkspace>();
+    forget_prefixes(*lp.recovery);
+    lp.probe.forget();
+    return *lp.recovery;
+}
+
 // The own test (weight plus the bound of its level) of every record of `trees`, whose records have
 // `index` vertices still to follow, into kept's lists of the next generation.
 static void note_own_tests(const TrialInput& in, const std::vector<PTree>& trees, const Mempool& pool,
@@ -747,12 +756,8 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
     const bool verdicts = !LOGGED;
     const std::function<void(unsigned)> recover_ahead = [&](unsigned j) {
         LevelPart& lp = *ws.parts[j];
-        if (!lp.recovery)
-            lp.recovery = std::make_unique<TrialWorkspace>();
-        TrialWorkspace& rs = *lp.recovery;
-        forget_prefixes(rs);
+        TrialWorkspace& rs = start_last_level(lp);
         lp.verdicts.clear();
-        lp.probe.forget();
         BlockHandle stack[MAX_COLORS + 2];
         for (unsigned u = j; u < n; u += parts) {
             const PTree& tree = last[u];
@@ -935,12 +940,8 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
     };
     const std::function<void(unsigned)> part = [&](unsigned j) {
         LevelPart& lp = *ws.parts[j];
-        if (!lp.recovery)
-            lp.recovery = std::make_unique<TrialWorkspace>();
-        TrialWorkspace& rs = *lp.recovery;
-        forget_prefixes(rs);
+        TrialWorkspace& rs = start_last_level(lp);
         lp.finished.clear();
-        lp.probe.forget();
         BlockHandle stack[MAX_COLORS + 2];
         for (unsigned u = j; u < n; u += parts) {
             if (trees[u].root == 0)
