@@ -123,8 +123,8 @@ struct KeptLevels {
     std::vector<std::vector<double>> own_tests, lowest;
     std::vector<unsigned> record_bytes;
 
-    // Empties the levels for a trial at `threshold`, keeping the storage of every list: the threads of
-    // a search would otherwise ask the heap for it trial after trial.
+    // Empties the levels for a trial whose levels run at threshold `at`, keeping the storage of every
+    // list: the threads of a search would otherwise ask the heap for it trial after trial.
     void reset(float at) {
         usable = false;
         gen = 0;
