@@ -902,13 +902,13 @@ unsigned kept_pool_use(const KeptLevels& kept, float threshold, bool& exact, uns
     return unsigned(std::min(measured, MOST));
 }
 
-// The last level of a kept trial (see finish_kept) in `parts` parts of the crew: the parts walk the
+// The last level of a kept trial (see finish_kept) in `parts` parts of `crew`: the parts walk the
 // records of their vertices and test the finished paths that pass the level's first threshold against
 // the set, then this thread offers those paths in the level's order. A path whose refuser is still kept
 // is passed over: the set would refuse it again. The threshold can rise when an offer evicts several kept
 // paths; from then on the level walks the records here, from the record after that offer's.
 static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>& trees, const Mempool& pool,
-                                 unsigned parts) {
+                                 TrialCrew& crew, unsigned parts) {
     const ColoredGraph& G = in.G;
     TrialWorkspace& ws = in.ws;
     const TrialWorkspace& kept = *in.kept;
@@ -966,7 +966,7 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
                  });
         }
     };
-    ws.crew->run_parts(parts, part);
+    crew.run_parts(parts, part);
 
     std::vector<const PathSet::Entry*> removed;
     std::unordered_set<const PathSet::Entry*> gone;
@@ -1046,9 +1046,7 @@ bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const st
     // The level gives up at its first accepted candidate where the generation it reads is beyond the
     // limit; only the level on this thread stops there.
     if (crew && split_parts >= 2 && pool_used <= memory_limit) {
-        ws.crew = crew;
-        finish_kept_in_parts(in, kept.trees[levels.gen], pool, split_parts);
-        ws.crew = nullptr;
+        finish_kept_in_parts(in, kept.trees[levels.gen], pool, *crew, split_parts);
         return true;
     }
     const auto in_pool = [&](unsigned) -> const Mempool& { return pool; };
