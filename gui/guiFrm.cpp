@@ -35,7 +35,6 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <cmath>
 
@@ -652,18 +651,9 @@ void guiFrm::OnBtnLoadGraphClick(wxCommandEvent&) {
         return;
 
     const wxString path = ChosenPath(*fileDialog);
-    // A file that cannot be opened reads as an empty network, reported below.
-    std::ifstream in(path.fn_str());
-    app.loadOk = true;
-    auto network = std::make_unique<Graph>(in, !app.modIsQLV);
-    if (!app.loadOk)
-        return; // the reader has shown its message
-    if (network->num_vertices() == 0) {
-        wxMessageDialog message(nullptr, "Error while loading graph!\nGraph is empty.\nLoading aborted.",
-                                "Error", wxICON_EXCLAMATION);
-        message.ShowModal();
-        return;
-    }
+    auto network = read_network_file(path, !app.modIsQLV, wxICON_EXCLAMATION);
+    if (!network)
+        return; // after its message
 
     // The previous network stays alive: searches and result lists made from it still point to it.
     app.graph = network.get();

@@ -247,6 +247,12 @@ std::string FormatResultFile(const ResultFile& file) {
     return out;
 }
 
+std::string RoundTripText(float value) {
+    std::string out;
+    AppendRoundTrip(out, value);
+    return out;
+}
+
 std::string ScoreText(float weight, bool modIsQLV) {
     std::string out;
     AppendG(out, modIsQLV ? std::exp(-double(weight)) : double(weight));

@@ -82,6 +82,10 @@ std::string FormatResultFile(const ResultFile& file);
 // be a vertex of `network`.
 std::string FormatResultCsv(const ResultFile& file, const Graph& network);
 
+// The text a weight or threshold is written with: the fewest digits that read back as the same float
+// through strtod and a narrowing to float ("0.7", "0.35667494"); "nan" and "inf" as they are.
+std::string RoundTripText(float value);
+
 // The score a result list shows for a stored weight: "%g" of exp(-w) or of w.
 std::string ScoreText(float weight, bool modIsQLV);
 

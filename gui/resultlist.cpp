@@ -5,6 +5,7 @@
 #include "guiApp.h"
 #include "guiFrm.h"
 #include "nametext.h"
+#include "resultfile.h"
 #include "util.h"
 
 #include <wx/combobox.h>
@@ -245,8 +246,22 @@ void ResultList::SetParams(const std::vector<PathParam>& values) {
     for (int i = 0; i < rows; ++i) {
         SetCellValue(i, k + 2, wxString::Format("%u", unsigned(values[i].maxDistCon)));
         SetCellValue(i, k + 3, wxString::Format("%u", unsigned(values[i].maxDistUncon)));
-        SetCellValue(i, k + 4, wxString::Format("%f", double(values[i].minProb)));
+        SetCellValue(i, k + 4, wxString::FromUTF8(RoundTripText(values[i].minProb)));
     }
+}
+
+void ResultList::TickLoadedRows() {
+    guiFrm* frame = MainWindow();
+    const int tab = frame ? frame->ntbGraphs->GetSelection() : -1;
+    if (tab < 0 || static_cast<std::size_t>(tab) >= frame->graphDiagrams.size() || GetNumberRows() == 0)
+        return;
+    Content& content = frame->graphDiagrams[tab]->content;
+    const int k = PathLength();
+    for (int row = 0; row < GetNumberRows(); ++row)
+        if (CellInt(GetCellValue(row, k + 1)) == 1)
+            content.selectedPaths[EntryOf(row).path] = RowParam(row);
+    if (lastRow >= 0)
+        DisplayPath(static_cast<unsigned>(lastRow));
 }
 
 void GetWeightMinMax(Graph* g, float& min, float& max) {

@@ -50,7 +50,8 @@ public:
 
     // Column "Selected" of row i = values[i] ("%u"); values for rows the grid lacks are ignored.
     void SetSelections(const std::vector<unsigned>& values);
-    // The three parameter columns of row i = "%u", "%u" and "%f" of values[i]; likewise.
+    // The three parameter columns of row i = "%u" and "%u" of values[i]'s hop limits and its threshold with
+    // the fewest digits that read back as the same float (0.7 shows as "0.7"); likewise.
     void SetParams(const std::vector<PathParam>& values);
 
     // Asks for a file and writes the list as a ".rsl" file or, with the ".csv" filter, its export; a
@@ -87,6 +88,9 @@ private:
     const PathSet::Entry& EntryOf(int row) const;
     // Vertices per path: the first entry's path length.
     int PathLength() const;
+    // Puts the path of every ticked row, with the row's parameters, into the selected graph tab's Content
+    // and draws the row shown last again: what ticking each by hand would leave. For a loaded list.
+    void TickLoadedRows();
 
     wxDECLARE_EVENT_TABLE();
 };

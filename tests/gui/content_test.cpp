@@ -198,4 +198,23 @@ TEST(Layout, SelectedPaths) {
     ReleaseLayout(g);
 }
 
+// Path vertices that the network does not join (a list loaded for a changed network file): the path
+// edges add their nodes, which carry their names like every other vertex.
+TEST(Layout, PathVerticesWithoutACollectedEdgeAreNamed) {
+    Graph network = NetworkFrom(AROUND_PATH);
+    Content content;
+    content.selectedPaths[{V, Z}] = {0, 0, 0};
+    Agraph_t* g = content.ComputeLayout(network, {P0, U, W}, {0, 0, 0});
+    const std::pair<const char*, const char*> labels[] = {
+        {"    0", " 1 P0"}, {"    7", " 2 U"}, {"    6", " 3 W"}, {"    8", "V"}, {"    5", "Z"}};
+    for (const auto& [name, label] : labels) {
+        Agnode_t* n = Node(g, name);
+        ASSERT_NE(n, nullptr) << name;
+        EXPECT_EQ(Attribute(n, "label"), label) << name;
+    }
+    EXPECT_EQ(agnnodes(g), 5);
+    EXPECT_EQ(agnedges(g), 3); // P0-U, U-W and V-Z
+    ReleaseLayout(g);
+}
+
 } // namespace

@@ -400,8 +400,7 @@ TEST_F(TabTest, SelectionsAndParametersOfALoadedList) {
     ResultList* list = NewList(network, ChainPaths(network, 8, 3, 50), true);
     list->SetSelections({1, 0, 1, 1, 1}); // rows 3 and 4 do not exist
     list->SetParams({{1, 2, 0.25f}, {3, 4, 0.5f}, {5, 6, 0.75f}, {7, 8, 1}});
-    const Texts expected[] = {
-        {"1", "1", "2", "0.250000"}, {"0", "3", "4", "0.500000"}, {"1", "5", "6", "0.750000"}};
+    const Texts expected[] = {{"1", "1", "2", "0.25"}, {"0", "3", "4", "0.5"}, {"1", "5", "6", "0.75"}};
     for (int r = 0; r < 3; ++r) {
         Texts row;
         for (int c = 9; c <= 12; ++c)
