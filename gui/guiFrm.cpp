@@ -116,9 +116,13 @@ const char* const ABOUT_TEXT = "Lombix Interaction Search 1.0\nApril 15, 2007\n\
                                "Questions and problem reports: see \"Getting in touch\" in the README.";
 
 // Sash positions the window opens with: the parameter pane's width, and the result pane's height
-// counted from the bottom edge.
+// counted from the bottom edge. The result pane shows a list's tabs, its column labels and six rows.
 constexpr int SASH_LR = 300;
-constexpr int SASH_TB = -150;
+constexpr int RESULT_PANE_HEIGHT = 260;
+constexpr int SASH_TB = -RESULT_PANE_HEIGHT;
+// The window opens taller than its least size by what the result pane has beyond the 150 pixels that
+// the least size leaves it, so that the panes above keep all the room they need.
+constexpr int EXTRA_FIRST_HEIGHT = RESULT_PANE_HEIGHT - 150;
 
 wxPanel* NewPage(wxNotebook* notebook, const wxString& title) {
     auto* page = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -280,6 +284,7 @@ void guiFrm::ManageWindow() {
             notebook->GetPage(i)->Layout();
         }
     }
+    SetSize(GetSize() + wxSize(0, EXTRA_FIRST_HEIGHT));
     Centre(wxBOTH);
     SetIcon(wxNullIcon);
     splitterTB->SetSashPosition(SASH_TB, true);

@@ -34,6 +34,13 @@ public:
 
     // A cell became the grid cursor: draws its row unless that row is the one drawn last.
     void OnResultListClick(wxGridEvent& event);
+    // A click on a "Selected" cell sets or clears the tick at once, as a changed tick (below) and with its
+    // row chosen; the grid alone would only move its cursor there and leave the tick for a second click.
+    // Other cells are left to the grid.
+    void OnResultListLeftClick(wxGridEvent& event);
+    // Enter in a cell being edited ends the edit and stays in the cell, so the edited row is the one
+    // drawn; otherwise the grid handles the key (Enter moves down a row).
+    void OnResultListKeyDown(wxKeyEvent& event);
     // A cell was edited: a changed tick adds the row's path to the selected graph tab's Content or removes
     // it ("addPath", "delPath"), a changed parameter of a ticked row replaces its parameters there
     // ("modPath"); then the row is drawn again.
