@@ -257,8 +257,21 @@ Agraph_t* LayOut(const LayoutInput& input) {
     for (const std::vector<unsigned>& path : input.pulled)
         SetWeight(g, path, 10000);
 
+    if (IsDenseLayout(static_cast<std::size_t>(agnnodes(g)), static_cast<std::size_t>(agnedges(g)))) {
+        // Nearly all of dot's minutes on such a graph go to the crossing minimisation and to the network
+        // simplex that places the vertices across the layers; these bound both. The layers, and so the
+        // path's order down them, come out as before, but the placement across them is left unfinished: the
+        // shown path is no longer pulled into one straight column.
+        agattr(g, AGRAPH, Text("mclimit"), Text("0.1"));
+        agattr(g, AGRAPH, Text("nslimit"), Text("1"));
+    }
+
     gvLayout(gvc, g, "dot");
     return g;
+}
+
+bool IsDenseLayout(std::size_t vertices, std::size_t edges) {
+    return edges >= DENSE_LAYOUT_EDGES && edges >= DENSE_LAYOUT_EDGES_PER_VERTEX * vertices;
 }
 
 void SetSelection(Agraph_t* g, const std::vector<unsigned>& path) {
