@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -126,15 +127,18 @@ float exhaustive_optimum(const Case& c, const Lightest& light) {
 }
 
 // Every stored path: simple, k vertices from the start to the end set along edges, weighing what its
-// edges sum to. Inner edges count with their lightest parallel. The last edge may be a heavier parallel
-// one in a spare entry beyond the capacity (its lighter twin then never beat the threshold), or
-// anywhere when the filter lets the same vertices appear twice.
+// edges sum to, and listed once (in one direction only). Inner edges count with their lightest
+// parallel. The last edge may be a heavier parallel one in a spare entry beyond the capacity (its
+// lighter twin then never beat the threshold).
 void check_paths(const Case& c, const Lightest& light, const PathSet& set) {
     const PathSet::Entry* previous = nullptr;
     unsigned position = 0;
+    std::set<std::vector<unsigned>> listed;
     for (const PathSet::Entry& e : set.entries) {
         const std::vector<unsigned>& p = e.path;
-        const bool lightest_last = ++position <= c.max_paths && c.max_common < c.k;
+        ASSERT_TRUE(listed.insert(p).second && !listed.count({p.rbegin(), p.rend()}))
+            << c.what << ": a path listed twice";
+        const bool lightest_last = ++position <= c.max_paths;
         ASSERT_EQ(p.size(), c.k) << c.what;
         ASSERT_EQ(e.vertices.size(), c.k) << c.what << ": path not simple";
         ASSERT_TRUE(c.start[p.front()]) << c.what;

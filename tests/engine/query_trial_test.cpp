@@ -61,14 +61,20 @@ std::ostream& operator<<(std::ostream& out, const Offered& o) {
     return out << " ] " << o.weight;
 }
 
-// What a trial without similarity filter offers, ordered by path.
+// What a trial offers to a set without similarity filter, ordered by path.
 std::vector<Offered> offered(const ColoredGraph& G, const Query& query, const Limits& l,
                              Bounds::Mode mode = Bounds::NONE) {
     PathSet set(1000, 1000);
-    run(G, query, l, set, mode);
+    OfferLog log;
+    TrialWorkspace ws;
+    ws.log = &log;
+    const Bounds B = bounds_for(G, query, mode);
+    EXPECT_TRUE(
+        query_trial(G, query, l.insertions, l.deletions, l.insertion_cost, l.deletion_cost, set, B, &ws));
     std::vector<Offered> out;
-    for (const PathSet::Entry& e : set.entries)
-        out.push_back({e.path, e.weight});
+    for (std::size_t i = 0, from = 0; i < log.weights.size(); from = log.ends[i++])
+        out.push_back({Path(log.vertices.begin() + std::ptrdiff_t(from), log.vertices.begin() + log.ends[i]),
+                       log.weights[i]});
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -43,15 +43,23 @@ std::vector<Offered> entries_of(const PathSet& set) {
     return out;
 }
 
-// A trial with NONE bounds and no similarity filter; returns what it put into a fresh set.
+// A trial with NONE bounds on a fresh set without a similarity filter; returns what it offered, in order.
 std::vector<Offered> run_trial(const ColoredGraph& G, const std::vector<bool>& start,
                                const std::vector<bool>& end, unsigned k, unsigned c, bool* ok = nullptr) {
     const Bounds B(make_problem(G, start, end, k), Bounds::NONE, 0);
     PathSet set(100, 100);
-    const bool done = dynprog_trial(G, start, end, k, c, set, B);
+    OfferLog log;
+    TrialWorkspace ws;
+    ws.log = &log;
+    const bool done = dynprog_trial(G, start, end, k, c, set, B, TRIAL_MEMORY_LIMIT, &ws);
     if (ok)
         *ok = done;
-    return entries_of(set);
+    std::vector<Offered> offered;
+    for (std::size_t i = 0, from = 0; i < log.weights.size(); from = log.ends[i++])
+        offered.push_back(
+            {Path(log.vertices.begin() + std::ptrdiff_t(from), log.vertices.begin() + log.ends[i]),
+             log.weights[i]});
+    return offered;
 }
 
 TEST(TrialTest, TwoVerticesTakeEveryColourfulEdgeFromStartToEnd) {
