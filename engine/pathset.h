@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -47,6 +48,13 @@ public:
     unsigned max_common; // largest number of vertices two kept paths may share
     std::set<Entry> entries;
     float worst_weight; // acceptance threshold, see update_worst_weight
+
+    // The threshold that the trials prune by: worst_weight once the set holds max_paths entries, and
+    // +infinity while it holds fewer, when any path of finite weight can still enter (worst_weight's
+    // 1e10 then bounds nothing that add accepts). Constant time.
+    float pruning_threshold() const {
+        return entries.size() < max_paths ? std::numeric_limits<float>::infinity() : worst_weight;
+    }
 
     PathSet(unsigned max_paths, unsigned max_common)
         : max_paths(max_paths), max_common(max_common), worst_weight(0) {

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -131,6 +132,30 @@ TEST(PathSetTest, APathAndItsCopiesTakeOneEntry) {
         for (const Offer& o : c.offers)
             EXPECT_NE(s.refuser_of(o.path, o.weight, probe), nullptr) << "case " << i;
     }
+}
+
+// The trials prune by nothing while the set is not full (its reported 1e10 is no bound on what it
+// accepts), and by the reported threshold once it is, whatever that is.
+TEST(PathSetTest, PruningThresholdIsInfiniteUntilTheSetIsFull) {
+    const float INF = std::numeric_limits<float>::infinity();
+    PathSet s(2, 0);
+    EXPECT_EQ(s.pruning_threshold(), INF);
+    s.add({1, 2}, 3e10f);
+    EXPECT_EQ(s.worst_weight, 1e10f);
+    EXPECT_EQ(s.pruning_threshold(), INF);
+    s.add({3, 4}, 1e10f);
+    EXPECT_EQ(s.pruning_threshold(), 3e10f);
+    s.add({5, 6}, 2);
+    EXPECT_EQ(s.worst_weight, 1e10f); // now the weight of the second entry
+    EXPECT_EQ(s.pruning_threshold(), 1e10f);
+    // An eviction that leaves fewer than the capacity: nothing prunes again.
+    PathSet t(2, 1);
+    t.add({1, 2, 3}, 5);
+    t.add({4, 5, 6}, 6);
+    ASSERT_EQ(t.pruning_threshold(), 6.0f);
+    t.add({1, 2, 4, 5}, 1); // similar to both, lighter than both
+    EXPECT_EQ(t.entries.size(), 1u);
+    EXPECT_EQ(t.pruning_threshold(), INF);
 }
 
 TEST(PathSetTest, EqualWeightsWithoutSimilarityAreBothKeptInPathOrder) {

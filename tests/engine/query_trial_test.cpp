@@ -227,6 +227,23 @@ TEST(QueryTrialTest, EveryBoundsModeLetsTheLightestAlignmentThroughALowThreshold
     }
 }
 
+// a --6e9-- b, costs 3e9 at both positions: the alignment a, b weighs 1.2e10. A set that is not full
+// takes it, in every bounds mode; a full one only below its threshold.
+TEST(QueryTrialTest, ASetThatIsNotFullPrunesNoFiniteAlignment) {
+    const Graph g = make_network(2, {{0, 1, 6e9f}});
+    const ColoredGraph G = colored(g, {0, 1});
+    const Query query = {{3e9f, 1e30f}, {1e30f, 3e9f}};
+    for (Bounds::Mode mode : {Bounds::NONE, Bounds::MIN_EDGE, Bounds::DYNPROG})
+        for (const float kept : {0.0f, 1.3e10f, 1.2e10f}) {
+            PathSet set(1, 0);
+            if (kept > 0)
+                set.add({7, 8}, kept);
+            run(G, query, {}, set, mode);
+            const bool found = set.best_weight() == 1.2e10f && set.entries.begin()->path == Path{0, 1};
+            EXPECT_EQ(found, kept != 1.2e10f) << "mode " << mode << ", kept " << kept;
+        }
+}
+
 TEST(QueryTrialDeathTest, PreconditionsAreCheckedWhenTheTrialStarts) {
     const Graph g = make_network(3, {{0, 1, 1}, {1, 2, 1}});
     const ColoredGraph G = colored(g, {0, 1, 2});
