@@ -91,9 +91,9 @@ public:
     };
 
     // A kept entry that refuses `path` for its likeness (one at most as heavy that is similar to it, as
-    // add says), or null when none does; the threshold is not looked at. While the
-    // entry stays kept, add refuses that offer whatever else the set holds. Only reads the set, so
-    // threads may test at once, each with its own probe. Cost: that of add's search for similar paths.
+    // add says), or null when none does; the threshold is not looked at. While the entry stays kept, add
+    // refuses that offer whatever else the set holds. Only reads the set, so threads may test at once,
+    // each with its own probe. Cost: that of add's search for similar paths.
     const Entry* refuser_of(const std::vector<unsigned>& path, float weight, Probe& probe) const;
 
     // When set, add appends the address of every entry it removes (the entry is gone by then).
