@@ -288,6 +288,7 @@ static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& t
     KeptLevels& kept = in.ws.kept;
     const unsigned copy_bytes = sequence_bytes(i, in.bits);
     const unsigned payload_size = 4 + sequence_bytes(i + 1, in.bits);
+    const double threshold = double(in.set.pruning_threshold()); // no offer changes it before the last level
     // Crit bits rise strictly along every path of a trie, so no walk needs more entries than this.
     BlockHandle stack[MAX_COLORS + 2];
     for (unsigned u = 0; u < G.num_vertices(); ++u) {
@@ -310,7 +311,7 @@ static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& t
                 tree, pool, cb, stack, [&](unsigned S, unsigned char* rec) {
                     const float cand = w + load_weight(rec);
                     const double tested = double(cand) + bound;
-                    const bool passes = tested < double(in.set.pruning_threshold());
+                    const bool passes = tested < threshold;
                     if constexpr (LOGGED)
                         in.ws.log->tested(tested, passes);
                     if (!passes)
@@ -369,6 +370,7 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
     // A trial that keeps its levels keeps every prefix it recovers, for finish_kept.
     if (ws.keep_levels)
         forget_prefixes(ws);
+    double threshold = double(in.set.pruning_threshold()); // read again after every offer
     BlockHandle stack[MAX_COLORS + 2];
     for (unsigned u = 0; u < G.num_vertices(); ++u) {
         const PTree& tree = trees[u];
@@ -393,7 +395,7 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
                         return true; // no such record at this threshold
                     const float cand = w + load_weight(rec);
                     const double tested = double(cand) + bound;
-                    const bool passes = tested < double(in.set.pruning_threshold());
+                    const bool passes = tested < threshold;
                     if constexpr (LOGGED)
                         ws.log->tested(tested, passes);
                     const PathSet::Entry* refused_by = nullptr;
@@ -417,6 +419,7 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
                             ws.path.assign(prefix, prefix + (k - 1));
                             ws.path.push_back(v);
                             in.set.add(ws.path, cand);
+                            threshold = double(in.set.pruning_threshold());
                             if constexpr (LOGGED)
                                 ws.log->note(ws.path, cand, in.set.pruning_threshold());
                         }
