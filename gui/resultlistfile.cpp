@@ -17,6 +17,7 @@
 #include <wx/msgdlg.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -150,12 +151,21 @@ bool ResultList::LoadList() {
     // pointing to it after the list is gone.
     wxGetApp().networks.push_back(std::move(network));
 
+    // The rows keep the tick and the parameters read with their path. The set drops a row that repeats
+    // another's path (a list saved before it kept one row per path), so the file's order of rows is not
+    // always the list's.
     std::vector<unsigned> selections;
     std::vector<PathParam> params;
-    for (const ResultFileRow& row : file.rows) {
-        selections.push_back(row.selected);
-        params.push_back(row.param);
-    }
+    std::vector<bool> used(file.rows.size(), false);
+    for (auto entry = paths->entries.begin(); entry != paths->end(); ++entry)
+        for (std::size_t i = 0; i < file.rows.size(); ++i)
+            if (!used[i] && file.rows[i].path == entry->path &&
+                std::memcmp(&file.rows[i].weight, &entry->weight, sizeof(float)) == 0) {
+                used[i] = true;
+                selections.push_back(file.rows[i].selected);
+                params.push_back(file.rows[i].param);
+                break;
+            }
     guiFrm* frame = MainWindow();
     if (frame)
         frame->AddGraphTab(frame->ntbGraphs);

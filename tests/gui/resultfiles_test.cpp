@@ -447,6 +447,27 @@ TEST_F(ResultFilesTest, LoadedTicksAreDrawn) {
     EXPECT_EQ(Cell(loaded, tickedRow, 4), "1");
 }
 
+// A list saved when one path could fill two rows (read backwards, at filter 100) loads with one row for
+// it, and every other row keeps the tick and the parameters saved with its own path.
+TEST_F(ResultFilesTest, RowsOfARepeatedPathLeaveTheOthersTheirTicksAndParameters) {
+    const fs::path net = NetworkFile("net.txt", FIVE);
+    WriteFile(dir.path() / "twice.rsl", "0\r\n" + net.string() +
+                                            "\r\n3 3\r\n"
+                                            "0.328504 0 1 2 0 0 0 0.7\r\n"
+                                            "0.328504 2 1 0 0 3 3 0.3\r\n"
+                                            "0.579818 1 2 3 1 2 0 0.5\r\n");
+    wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileChoice(wxString((dir.path() / "twice.rsl").string())));
+    ASSERT_EQ(frm->resultLists.size(), 1u);
+    const ResultList* list = frm->resultLists[0];
+    ASSERT_EQ(list->GetNumberRows(), 2);
+    const std::vector<std::vector<std::string>> rows = {{"A", "B", "C", "0", "0", "0", "0.7"},
+                                                        {"B", "C", "D", "1", "2", "0", "0.5"}};
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 7; ++col)
+            EXPECT_EQ(Cell(list, row, col + 1), rows[row][col]) << "row " << row << ", column " << col + 1;
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000));
+}
+
 // Every failed load shows its message (or none, when cancelled) and takes its tab away again; the tab
 // numbers it took are not given back.
 TEST_F(ResultFilesTest, FailedLoadsLeaveNoTab) {
