@@ -31,6 +31,17 @@ mkdir "$work/dir"
 expect 1 "network file $work/dir is a directory" "$bench" "$work/dir"
 expect 1 "vertex list $work/dir is a directory" "$bench" --start "$work/dir" "$data/yeast-krogan.txt"
 
+# An option value or a value field that is not a number as a whole; a comma network is a spreadsheet's
+# export in many locales.
+expect 1 '--prob wants a number from 0 to 100, not "."' "$bench" --prob . "$data/yeast-krogan.txt"
+expect 1 '--filter wants a number from 0 to 100, not "70%"' "$bench" --filter 70% "$data/yeast-krogan.txt"
+expect 1 '--length wants a whole number from 2 to 31, not " 5"' "$bench" --length " 5" "$data/yeast-krogan.txt"
+head -n 3 "$data/yeast-krogan.txt" | sed 's/\.\([0-9]*\)$/,\1/' > "$work/comma.txt"
+expect 1 "Line 1: syntax error" "$bench" "$work/comma.txt"
+printf 'A B 0.5\nB C 0.9abc\n' > "$work/trailing.txt"
+expect 1 "Line 2: syntax error" "$bench" --weights "$work/trailing.txt"
+expect 0 "outcome=completed" "$bench" --length 3 --prob 5e1 --filter +100 "$data/yeast-krogan.txt"
+
 # Ctrl+C stops the search before its next trial; the paths found so far are printed.
 "$bench" --length 10 "$data/yeast-krogan.txt" > "$work/out" 2> "$work/err" &
 pid=$!

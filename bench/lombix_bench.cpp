@@ -60,20 +60,19 @@ unsigned whole_number(const std::string& option, const std::string& text, unsign
     char* end = nullptr;
     errno = 0;
     const unsigned long value = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || value < low || value > high)
+    // strtoul would also take blanks before the number and a minus sign.
+    const bool starts_as_number = !text.empty() && (std::isdigit((unsigned char)text[0]) || text[0] == '+');
+    if (!starts_as_number || *end != '\0' || errno != 0 || value < low || value > high)
         fail(option + " wants a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
              ", not \"" + text + "\"");
     return unsigned(value);
 }
 
-// A decimal number in [low, high] ("C" notation), or a message naming the option.
+// A decimal number from 0 to 100 ("C" notation, a number as a whole as the network reader wants its
+// values), or a message naming the option.
 double percentage(const std::string& option, const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (std::isdigit((unsigned char)text[i]) || text[i] == '.'))
-        ++i;
-    const double value = parse_double(text);
-    if (text.empty() || i != text.size() || text.find('.') != text.rfind('.') ||
-        !(value >= 0 && value <= 100))
+    double value = 0;
+    if (!parse_number(text, value) || !(value >= 0 && value <= 100))
         fail(option + " wants a number from 0 to 100, not \"" + text + "\"");
     return value;
 }

@@ -482,10 +482,10 @@ struct Task {
 // allows it, and the pool use it would measure is known exactly or, bounded from above, stays within the
 // memory limit and below the largest use measured so far (the exact figure would then change nothing).
 bool finishable(const Task& task, const PathSet& committed, unsigned memory_limit) {
-    if (!task.kept || !can_finish_kept(task.kept->kept, committed.worst_weight))
+    if (!task.kept || !can_finish_kept(task.kept->kept, committed.pruning_threshold()))
         return false;
     bool exact;
-    const unsigned use = kept_pool_use(task.kept->kept, committed.worst_weight, exact);
+    const unsigned use = kept_pool_use(task.kept->kept, committed.pruning_threshold(), exact);
     return exact || (use <= memory_limit && use <= peak_mem_usage.load());
 }
 
@@ -507,10 +507,10 @@ std::shared_ptr<PathSet> replayed(const Task& task, const std::shared_ptr<PathSe
     const auto same = [&](std::size_t stretch, float threshold) {
         if (log.ranges)
             return log.same_tests(stretch, threshold);
-        const float seen = stretch == 0 ? task.base->worst_weight : log.thresholds[stretch - 1];
+        const float seen = stretch == 0 ? task.base->pruning_threshold() : log.thresholds[stretch - 1];
         return same_threshold(threshold, seen);
     };
-    if (!same(0, committed->worst_weight))
+    if (!same(0, committed->pruning_threshold()))
         return nullptr;
     if (log.weights.empty())
         return committed;
@@ -519,7 +519,7 @@ std::shared_ptr<PathSet> replayed(const Task& task, const std::shared_ptr<PathSe
     for (std::size_t i = 0, from = 0; i < log.weights.size(); from = log.ends[i++]) {
         path.assign(log.vertices.begin() + std::ptrdiff_t(from), log.vertices.begin() + log.ends[i]);
         set->add(path, log.weights[i]);
-        if (!same(i + 1, set->worst_weight))
+        if (!same(i + 1, set->pruning_threshold()))
             return nullptr;
     }
     return set;
@@ -640,7 +640,7 @@ public:
         std::lock_guard lock(mutex);
         if (alone_from_now)
             ahead = 1, fallbacks = 0;
-        latest_threshold = base->worst_weight;
+        latest_threshold = base->pruning_threshold();
         if (ahead > 1 && !started)
             start_workers();
         try {
@@ -814,7 +814,7 @@ private:
                 if (!task->levels_only)
                     task->base = base;
                 // Without a route, a run of levels takes the threshold of the latest plan when it starts.
-                task->threshold = base->worst_weight;
+                task->threshold = base->pruning_threshold();
             }
             planned.push_back(std::move(task));
         }
@@ -1015,10 +1015,11 @@ private:
         if (task.levels_only)
             return may_finish(task, base);
         if (task.base.get() == &base ||
-            (!task.offers.dropped && same_threshold(task.base->worst_weight, base.worst_weight)))
+            (!task.offers.dropped &&
+             same_threshold(task.base->pruning_threshold(), base.pruning_threshold())))
             return true;
         return (task.done && !task.refused && task.offers.ranges &&
-                task.offers.same_tests(0, base.worst_weight)) ||
+                task.offers.same_tests(0, base.pruning_threshold())) ||
                may_finish(task, base);
     }
 
@@ -1030,9 +1031,9 @@ private:
             return false;
         // Whether the pool use allows it is left to the take-in: it costs a pass over the kept tests.
         if (task.done)
-            return task.kept && can_finish_kept(task.kept->kept, base.worst_weight);
-        return !task.started ||
-               base.worst_weight <= (task.levels_only ? task.threshold : task.base->worst_weight);
+            return task.kept && can_finish_kept(task.kept->kept, base.pruning_threshold());
+        return !task.started || base.pruning_threshold() <=
+                                    (task.levels_only ? task.threshold : task.base->pruning_threshold());
     }
 
     void work() {

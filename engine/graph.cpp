@@ -151,10 +151,11 @@ Graph::Graph(std::istream& in, bool weights_given) {
             report_reader_error(counter, ": syntax error\nLoading aborted.");
             return;
         }
-        // A value without any number (a header line read as data, say) would read as 0: in weight
-        // mode the lightest edge of the network.
+        // A value that is not a number as a whole would read as its leading number, or as 0 without
+        // one: a header line read as data would become the lightest edge of the network, and a decimal
+        // comma (0,989 from a spreadsheet) a probability of 0 that no path can use.
         double value = 0.0;
-        if (!parse_leading_double(fields[c3], value)) {
+        if (!parse_number(fields[c3], value)) {
             report_reader_error(counter, ": syntax error\nLoading aborted.");
             return;
         }

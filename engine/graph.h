@@ -27,8 +27,8 @@ public:
 
     // Reads a network file from `in` to its end (see `NetworkReaderHost` for the column settings and the
     // error report), line by line as LineReader splits it. A line with too few fields, or whose value
-    // field has no leading number, is a syntax error. `weights_given` false: the value column holds
-    // probabilities p, stored as -ln p;
+    // field is not a number as a whole (see parse_number), is a syntax error. `weights_given` false: the
+    // value column holds probabilities p, stored as -ln p;
     // true: it holds weights, stored unchanged. Linear in the file size up to the name lookups.
     Graph(std::istream& in, bool weights_given);
 

@@ -97,7 +97,7 @@ std::optional<PathSet::Position> PathSet::find_refuser(const std::vector<unsigne
     std::sort(offered.begin(), offered.end());
     offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
     if (offered.size() <= max_common)
-        return std::nullopt;
+        return find_copy(path, weight, probe, hits);
     std::uint64_t filter = 0;
     for (unsigned id : offered)
         filter |= std::uint64_t(1) << filter_bit(id);
@@ -172,6 +172,43 @@ std::optional<PathSet::Position> PathSet::find_refuser(const std::vector<unsigne
                 hits->push_back(x);
         }
     }
+    return std::nullopt;
+}
+
+// Whether two paths are one: the same sequence, read forwards or backwards.
+static bool same_path(const std::vector<unsigned>& a, const std::vector<unsigned>& b) {
+    return a.size() == b.size() && (a == b || std::equal(a.begin(), a.end(), b.rbegin()));
+}
+
+std::optional<PathSet::Position> PathSet::find_copy(const std::vector<unsigned>& path, float weight,
+                                                    const Probe& probe, std::vector<Position>* hits) const {
+    const auto compare = [&](Position x) {
+        if (!same_path(x->path, path))
+            return false;
+        if (weight >= x->weight)
+            return true;
+        if (hits)
+            hits->push_back(x);
+        return false;
+    };
+    if (probe.offered.empty()) { // only skipped positions: no holder list names its copies
+        for (Position x = entries.begin(); x != entries.end(); ++x)
+            if (compare(x))
+                return x;
+        return std::nullopt;
+    }
+    // A copy holds every vertex of the path: the holders of any one of them name every candidate.
+    const std::vector<Position>* fewest = nullptr;
+    for (unsigned id : probe.offered) {
+        const auto list = holders.find(id);
+        if (list == holders.end())
+            return std::nullopt;
+        if (!fewest || list->second.size() < fewest->size())
+            fewest = &list->second;
+    }
+    for (Position x : *fewest)
+        if (compare(x))
+            return x;
     return std::nullopt;
 }
 

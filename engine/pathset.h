@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -48,6 +49,13 @@ public:
     std::set<Entry> entries;
     float worst_weight; // acceptance threshold, see update_worst_weight
 
+    // The threshold that the trials prune by: worst_weight once the set holds max_paths entries, and
+    // +infinity while it holds fewer, when any path of finite weight can still enter (worst_weight's
+    // 1e10 then bounds nothing that add accepts). Constant time.
+    float pruning_threshold() const {
+        return entries.size() < max_paths ? std::numeric_limits<float>::infinity() : worst_weight;
+    }
+
     PathSet(unsigned max_paths, unsigned max_common)
         : max_paths(max_paths), max_common(max_common), worst_weight(0) {
         LOMBIX_ASSERT(max_paths >= 1);
@@ -60,10 +68,11 @@ public:
     PathSet& operator=(PathSet&&) = default;
 
     // Offers a path. It is refused when the set is full and the weight does not beat the threshold, or
-    // when a kept path at most as heavy shares more than max_common vertices with it; otherwise the
-    // heavier similar paths make way for it. A failed allocation (std::bad_alloc) leaves the set as it
-    // was. Cost: a look-up per vertex of the path, then, for the kept paths through the path's
-    // (d - max_common) least used vertices (d: its distinct vertices), a sort and one comparison of
+    // when a kept path at most as heavy is similar to it: shares more than max_common vertices with it,
+    // or is the same path (the same sequence, in either direction; parallel edges give one path several
+    // weights); otherwise the heavier similar paths make way for it. A failed allocation (std::bad_alloc)
+    // leaves the set as it was. Cost: a look-up per vertex of the path, then, for the kept paths through the
+    // path's (d - max_common) least used vertices (d: its distinct vertices), a sort and one comparison of
     // vertex sets each (most of them decided by the entries' filters alone); an accepted path adds
     // O(path length x log) for its entry.
     void add(const std::vector<unsigned>& path, float weight);
@@ -81,10 +90,10 @@ public:
         std::optional<Position> refuser;
     };
 
-    // A kept entry that refuses `path` for its likeness (one at most as heavy that shares more than
-    // max_common vertices with it), or null when none does; the threshold is not looked at. While the
-    // entry stays kept, add refuses that offer whatever else the set holds. Only reads the set, so
-    // threads may test at once, each with its own probe. Cost: that of add's search for similar paths.
+    // A kept entry that refuses `path` for its likeness (one at most as heavy that is similar to it, as
+    // add says), or null when none does; the threshold is not looked at. While the entry stays kept, add
+    // refuses that offer whatever else the set holds. Only reads the set, so threads may test at once,
+    // each with its own probe. Cost: that of add's search for similar paths.
     const Entry* refuser_of(const std::vector<unsigned>& path, float weight, Probe& probe) const;
 
     // When set, add appends the address of every entry it removes (the entry is gone by then).
@@ -120,6 +129,10 @@ private:
     // heavy as the offer, or none. Without one, `hits` (when given) gets the heavier similar entries.
     std::optional<Position> find_refuser(const std::vector<unsigned>& path, float weight, Probe& probe,
                                          std::vector<Position>* hits) const;
+    // The same for an offer whose distinct vertices (probe.offered) are at most max_common, where only
+    // a copy of the path can be similar to it.
+    std::optional<Position> find_copy(const std::vector<unsigned>& path, float weight, const Probe& probe,
+                                      std::vector<Position>* hits) const;
 
     // Scratch of add, kept so that a refused path costs no allocation once they have grown.
     Probe probe;

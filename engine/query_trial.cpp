@@ -46,7 +46,7 @@ float sum(float a, float b, float c) { return float(double(a) + double(b) + doub
 
 // The bound test: the sum is compared without rounding it to float, and a NaN fails.
 bool passes(float weight, float bound, const PathSet& set) {
-    return double(weight) + double(bound) < double(set.worst_weight);
+    return double(weight) + double(bound) < double(set.pruning_threshold());
 }
 
 } // namespace
@@ -107,7 +107,7 @@ bool query_trial(const ColoredGraph& G, std::vector<std::vector<float>> query, u
         path.push_back(last_entry);
         set.add(path, weight);
         if (ws.log)
-            ws.log->note(path, weight, set.worst_weight);
+            ws.log->note(path, weight, set.pruning_threshold());
     };
 
     for (unsigned i = 0; i < m; ++i) {

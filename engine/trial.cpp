@@ -305,6 +305,7 @@ static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& t
     KeptLevels& kept = in.ws.kept;
     const unsigned copy_bytes = sequence_bytes(i, in.bits);
     const unsigned payload_size = 4 + sequence_bytes(i + 1, in.bits);
+    const double threshold = double(in.set.pruning_threshold()); // no offer changes it before the last level
     // Crit bits rise strictly along every path of a trie, so no walk needs more entries than this.
     BlockHandle stack[MAX_COLORS + 2];
     for (unsigned u = 0; u < G.num_vertices(); ++u) {
@@ -327,7 +328,7 @@ static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& t
                 tree, pool, cb, stack, [&](unsigned S, unsigned char* rec) {
                     const float cand = w + load_weight(rec);
                     const double tested = double(cand) + bound;
-                    const bool passes = tested < double(in.set.worst_weight);
+                    const bool passes = tested < threshold;
                     if constexpr (LOGGED)
                         in.ws.log->tested(tested, passes);
                     if (!passes)
@@ -399,6 +400,7 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
     bool keeping = ws.keep_levels && !ws.kept.given_up;
     if (keeping)
         forget_prefixes(ws);
+    double threshold = double(in.set.pruning_threshold()); // read again after every offer
     BlockHandle stack[MAX_COLORS + 2];
     for (unsigned u = 0; u < G.num_vertices(); ++u) {
         const PTree& tree = trees[u];
@@ -427,7 +429,7 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
                         return true; // no such record at this threshold
                     const float cand = w + load_weight(rec);
                     const double tested = double(cand) + bound;
-                    const bool passes = tested < double(in.set.worst_weight);
+                    const bool passes = tested < threshold;
                     if constexpr (LOGGED)
                         ws.log->tested(tested, passes);
                     const PathSet::Entry* refused_by = nullptr;
@@ -451,8 +453,9 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
                             ws.path.assign(prefix, prefix + (k - 1));
                             ws.path.push_back(v);
                             in.set.add(ws.path, cand);
+                            threshold = double(in.set.pruning_threshold());
                             if constexpr (LOGGED)
-                                ws.log->note(ws.path, cand, in.set.worst_weight);
+                                ws.log->note(ws.path, cand, in.set.pruning_threshold());
                         }
                     }
                     if (pool_used > in.memory_limit) {
@@ -543,7 +546,7 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
     const auto in_pool = [&](unsigned) -> const Mempool& { return *pool; };
     KeptLevels& kept = ws.kept;
     if constexpr (KEEP) {
-        kept.reset(in.set.worst_weight);
+        kept.reset(in.set.pruning_threshold());
         kept.first_bytes = pool->bytes_used();
     }
 
@@ -668,8 +671,9 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
         const unsigned copy_bytes = sequence_bytes(i, in.bits);
         const unsigned payload_size = 4 + sequence_bytes(i + 1, in.bits);
         const unsigned leaf_size = (4 + payload_size + 3u) & ~3u;
-        const double threshold = double(in.set.worst_weight); // no offer changes it before the last level
-        std::atomic<std::uint64_t> allocated{0};              // bytes the parts have reported allocating
+        // No offer changes it before the last level.
+        const double threshold = double(in.set.pruning_threshold());
+        std::atomic<std::uint64_t> allocated{0}; // bytes the parts have reported allocating
         std::atomic<bool> over{false}, cancelled{false};
 
         const std::function<void(unsigned)> part = [&](unsigned j) {
@@ -824,7 +828,7 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
     // recover itself; the level does that only for a record it finds missing (the threshold can rise
     // when an offer evicts several kept paths).
     const std::vector<PTree>& last = ws.trees[cur];
-    const double threshold = double(in.set.worst_weight);
+    const double threshold = double(in.set.pruning_threshold());
     const bool verdicts = !LOGGED;
     std::atomic<bool> no_room{false}; // a part's lists passed its share of the crew's budget
     const std::size_t room = room_beside(ws, in.memory_limit);
@@ -930,9 +934,9 @@ bool keep_trial_levels(const ColoredGraph& G, const std::vector<bool>& start, co
                        TrialWorkspace& ws) {
     LOMBIX_ASSERT(levels_can_be_kept(k, c));
     LOMBIX_ASSERT(start.size() <= G.num_vertices() && end.size() == G.num_vertices());
-    // The levels read nothing of a set but its threshold.
+    // The levels read nothing of a set but its threshold: a set of one path of that weight has it.
     PathSet at(1, 0);
-    at.worst_weight = threshold;
+    at.add({}, threshold);
     const TrialInput in{G, start, end, k, bits_needed(c), memory_limit, at, B, ws};
     ws.kept.usable = false;
     ws.log = nullptr;
@@ -1024,7 +1028,7 @@ static bool finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
                     return; // no such record at this threshold
                 const float cand = w + load_weight(rec);
                 const double tested = double(cand) + bound;
-                if (tested < (below ? *below : double(in.set.worst_weight)))
+                if (tested < (below ? *below : double(in.set.pruning_threshold())))
                     take(v, seq, cand, tested, rec);
             });
         }
@@ -1112,10 +1116,11 @@ static bool finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
         const LevelPart& lp = *ws.parts[u % parts];
         for (std::size_t& x = read[u % parts]; x < lp.finished.size() && lp.finished[x].u == u; ++x) {
             const LevelPart::Finished& f = lp.finished[x];
-            if (!(f.tested < double(in.set.worst_weight)) || (f.refused_by && still_kept(f.refused_by)))
+            if (!(f.tested < double(in.set.pruning_threshold())) ||
+                (f.refused_by && still_kept(f.refused_by)))
                 continue;
             offer(f.v, f.weight, f.prefix ? f.prefix : lp.recovery->memo_prefixes.data() + f.at);
-            if (!(double(in.set.worst_weight) <= threshold)) {
+            if (!(double(in.set.pruning_threshold()) <= threshold)) {
                 risen = true;
                 offer_rest(u, f.seq);
                 break;
@@ -1130,12 +1135,12 @@ bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const st
                  const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured, TrialCrew* crew,
                  unsigned split_parts) {
     const KeptLevels& levels = kept.kept;
-    LOMBIX_ASSERT(can_finish_kept(levels, set.worst_weight) && levels_can_be_kept(k, c));
+    LOMBIX_ASSERT(can_finish_kept(levels, set.pruning_threshold()) && levels_can_be_kept(k, c));
     LOMBIX_ASSERT(levels.own_tests.size() == k - 2);
-    const double threshold = double(set.worst_weight);
+    const double threshold = double(set.pruning_threshold());
     bool exact;
     unsigned pool_used; // of the generation the last level reads
-    measured = kept_pool_use(levels, set.worst_weight, exact, &pool_used);
+    measured = kept_pool_use(levels, set.pruning_threshold(), exact, &pool_used);
     TrialInput in{G, start, end, k, bits_needed(c), memory_limit, set, B, ws};
     in.kept = &kept;
     in.kept_threshold = threshold;

@@ -117,7 +117,8 @@ private:
 // smallest that failed. A trial reads nothing of its set but the threshold, so on another set whose
 // threshold lies, between every two offers, above every sum that passed and at or below every sum that
 // failed, the trial would have made the same offers: replaying them there gives what the trial would
-// have given on that set.
+// have given on that set. Here and below, a set's threshold is the one trials prune by
+// (PathSet::pruning_threshold).
 struct OfferLog {
     std::vector<unsigned> vertices; // every offered path, one after another
     std::vector<unsigned> ends;     // where each path ends in `vertices`
@@ -375,9 +376,10 @@ struct TrialWorkspace {
 
 // One trial over the colouring of G (colours 0 .. c - 1, 1 <= c <= MAX_COLORS): offers to `set` every
 // path of exactly k vertices from a start vertex to an end vertex whose vertices all have different
-// colours and whose weight, plus the bound of B, stays strictly below the set's threshold, keeping per
-// vertex and colour set only the lightest partial path (the first of equal ones). Candidates arise in a
-// fixed order: vertex u ascending, u's entries in stored order, u's records in trie order.
+// colours and whose weight, plus the bound of B, stays strictly below the set's threshold (while the
+// set is not full, any finite sum does), keeping per vertex and colour set only the lightest partial path
+// (the first of equal ones). Candidates arise in a fixed order: vertex u ascending, u's entries in stored
+// order, u's records in trie order.
 //
 // Returns true when the trial ran to its end, false when the two generations of records together grew
 // beyond `memory_limit` bytes after an accepted candidate (or the workspace's cancel flag was set); the

@@ -56,11 +56,9 @@ double parse_double(const std::string& s) {
     return value;
 }
 
-bool parse_leading_double(const std::string& s, double& value) {
-    std::size_t i = 0;
-    while (i < s.size() && is_space(s[i]))
-        ++i;
-    std::size_t begin = i;
+// Where the decimal number that starts at s[i] ends (an optional sign, digits with an optional '.', an
+// optional exponent), or npos when no number starts there: no digit before the '.' and none after it.
+static std::size_t number_end(const std::string& s, std::size_t i) {
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         ++i;
     std::size_t digits = 0;
@@ -72,7 +70,7 @@ bool parse_leading_double(const std::string& s, double& value) {
             ++i, ++digits;
     }
     if (digits == 0)
-        return false;
+        return std::string::npos;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-'))
@@ -83,8 +81,29 @@ bool parse_leading_double(const std::string& s, double& value) {
             i = j;
         }
     }
-    std::string number = s.substr(begin, i - begin);
-    value = strtod_l(number.c_str(), nullptr, c_locale());
+    return i;
+}
+
+static double convert(const std::string& s, std::size_t begin, std::size_t end) {
+    const std::string number = s.substr(begin, end - begin);
+    return strtod_l(number.c_str(), nullptr, c_locale());
+}
+
+bool parse_leading_double(const std::string& s, double& value) {
+    std::size_t begin = 0;
+    while (begin < s.size() && is_space(s[begin]))
+        ++begin;
+    const std::size_t end = number_end(s, begin);
+    if (end == std::string::npos)
+        return false;
+    value = convert(s, begin, end);
+    return true;
+}
+
+bool parse_number(const std::string& s, double& value) {
+    if (number_end(s, 0) != s.size())
+        return false;
+    value = convert(s, 0, s.size());
     return true;
 }
 

@@ -32,6 +32,11 @@ double parse_double(const std::string& s);
 // after the optional blanks and sign, or none before the '.' and none after it. O(length of s).
 bool parse_leading_double(const std::string& s, double& value);
 
+// As parse_leading_double, but only for a text that is one number as a whole: no blank before it and
+// nothing after it (a decimal comma, as in "0,989", is something after "0"). A number beyond the double
+// range reads as an infinity, as with parse_double. O(length of s).
+bool parse_number(const std::string& s, double& value);
+
 // Reads the lines of a text file as every reader of the program does: a line ends at a line feed, at a
 // carriage return and line feed, or at a lone carriage return (files from old Mac systems), and the
 // end is not kept; a UTF-8 byte order mark at the start of the input is skipped. The last line needs

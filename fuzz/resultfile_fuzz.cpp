@@ -1,5 +1,6 @@
-// libFuzzer target of the ".rsl" reader: any bytes are read without a crash or a sanitizer report, and
-// whatever is accepted writes a file that reads back to the same rows.
+// libFuzzer target of the ".rsl" reader: any bytes are read without a crash or a sanitizer report,
+// whatever is accepted is a list's content, and it writes a file that reads back to the same rows,
+// weights included.
 #include "resultfile.h"
 
 #include <cmath>
@@ -36,6 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ResultFileError::None)
         return 0;
 
+    // An accepted row is one a list can hold: a finite weight, not below 0 for probabilities, and a path
+    // without a repeated vertex.
+    for (const ResultFileRow& row : file.rows) {
+        if (!std::isfinite(row.weight) || (file.modIsQLV && row.weight < 0) ||
+            row.path.size() != file.pathLength)
+            std::abort();
+        for (std::size_t i = 0; i < row.path.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (row.path[i] == row.path[j])
+                    std::abort();
+    }
     const PathSet paths = ResultPathSet(file);
     if (paths.entries.size() > file.rows.size())
         std::abort();
@@ -49,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
         const ResultFileRow& a = file.rows[i];
         const ResultFileRow& b = again.rows[i];
-        if (a.path != b.path || a.selected != b.selected || a.param.maxDistCon != b.param.maxDistCon ||
-            a.param.maxDistUncon != b.param.maxDistUncon || !SameFloat(a.param.minProb, b.param.minProb))
+        if (a.path != b.path || a.weight != b.weight || a.selected != b.selected ||
+            a.param.maxDistCon != b.param.maxDistCon || a.param.maxDistUncon != b.param.maxDistUncon ||
+            !SameFloat(a.param.minProb, b.param.minProb))
             std::abort();
     }
 

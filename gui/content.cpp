@@ -53,6 +53,14 @@ bool Followed(const PathParam& param, const Graph& network, unsigned from, unsig
     return !(param.minProb > Probability(network.edge_weight(from, to)));
 }
 
+// The shown path and the pulled ones, in the order their edges are pulled straight.
+std::vector<const std::vector<unsigned>*> PathsOf(const LayoutInput& input) {
+    std::vector<const std::vector<unsigned>*> paths = {&input.path};
+    for (const std::vector<unsigned>& p : input.pulled)
+        paths.push_back(&p);
+    return paths;
+}
+
 } // namespace
 
 std::vector<unsigned> GetEnvironment(const std::vector<unsigned>& path, const PathParam& param,
@@ -165,6 +173,10 @@ LayoutInput Content::InputOf(LayoutEdgeSet edges, const std::vector<unsigned>& p
     for (const auto& entry : selectedPaths)
         if (InNetwork(entry.first, network))
             input.pulled.push_back(entry.first);
+    // A path's vertices that are no edge's end (a path edge the network lacks) are named too.
+    for (const std::vector<unsigned>* p : PathsOf(input))
+        for (unsigned v : *p)
+            input.names.emplace(v, network.vertex_name(v));
     input.vertexCount = network.num_vertices();
     input.fontSize = wxGetApp().fontSize;
     return input;
@@ -234,14 +246,32 @@ Agraph_t* LayOut(const LayoutInput& input) {
         Agedge_t* e = agedge(g, tail, head, nullptr, 1);
         agset(e, Text("weight"), Text(Format("%5.3f", edge.weight)));
     }
+    // The path edges that follow may join vertices that no collected edge has; those get their names
+    // here rather than the bare default label.
+    for (const std::vector<unsigned>* p : PathsOf(input))
+        for (unsigned v : *p)
+            node(v);
 
     SetSelection(g, input.path);
     SetWeight(g, input.path, 10000);
     for (const std::vector<unsigned>& path : input.pulled)
         SetWeight(g, path, 10000);
 
+    if (IsDenseLayout(static_cast<std::size_t>(agnnodes(g)), static_cast<std::size_t>(agnedges(g)))) {
+        // Nearly all of dot's minutes on such a graph go to the crossing minimisation and to the network
+        // simplex that places the vertices across the layers; these bound both. The layers, and so the
+        // path's order down them, come out as before, but the placement across them is left unfinished: the
+        // shown path is no longer pulled into one straight column.
+        agattr(g, AGRAPH, Text("mclimit"), Text("0.1"));
+        agattr(g, AGRAPH, Text("nslimit"), Text("1"));
+    }
+
     gvLayout(gvc, g, "dot");
     return g;
+}
+
+bool IsDenseLayout(std::size_t vertices, std::size_t edges) {
+    return edges >= DENSE_LAYOUT_EDGES && edges >= DENSE_LAYOUT_EDGES_PER_VERTEX * vertices;
 }
 
 void SetSelection(Agraph_t* g, const std::vector<unsigned>& path) {

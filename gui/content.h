@@ -109,7 +109,18 @@ private:
 
 // The graph of LayoutAlgo built from `input` and laid out with "dot"; the caller releases it with
 // ReleaseLayout. Touches nothing but `input` and Graphviz, so it may run on any one thread at a time.
+// A dense graph (IsDenseLayout) also gets dot's effort limits "mclimit" and "nslimit" as graph attributes,
+// which its DOT text then shows; any other graph is laid out at dot's full effort.
 Agraph_t* LayOut(const LayoutInput& input);
+
+// Whether a layout graph of this many vertices and edges is laid out with dot's effort limits. At full
+// effort "dot" takes minutes on the dense neighbourhoods of protein complexes (50 to 150 vertices with 1000
+// to 2000 edges, 13 to 26 edges per vertex) but a second or two on those of fewer than 500 edges. Sparse
+// networks give neighbourhoods of fewer than 5 edges per vertex even at 1500 edges, and these keep dot's full
+// effort, and so their layout, however long it takes. O(1).
+constexpr std::size_t DENSE_LAYOUT_EDGES = 500;
+constexpr std::size_t DENSE_LAYOUT_EDGES_PER_VERTEX = 8;
+bool IsDenseLayout(std::size_t vertices, std::size_t edges);
 
 // What the drawing reads from a laid-out graph. O(nodes + edges).
 LaidOutGraph ReadLayout(Agraph_t* g);

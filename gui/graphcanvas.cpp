@@ -76,6 +76,8 @@ GraphCanvas::GraphCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
                                     "PostScript (*.ps)|*.ps|Portable Network Graphics (*.png)|*.png|"
                                     "DOT Language (*.dot)|*.dot",
                                     wxFD_SAVE);
+    // PostScript stays first among the types but writes nothing: the dialog starts at PNG.
+    exportDialog->SetFilterIndex(1);
 }
 
 // Shows the busy notice of its canvas when it fires; a wxTimer of its own needs no event-table entry.
@@ -494,8 +496,8 @@ void GraphCanvas::ExportGraph() {
         path += extension;
 
     if (filter == 0) {
-        wxMessageBox("Unfortunately, the PostScript format is currently not supported under Windows.",
-                     "Error", wxOK | wxICON_EXCLAMATION, this);
+        wxMessageBox("Unfortunately, the PostScript format is currently not supported.", "Error",
+                     wxOK | wxICON_EXCLAMATION, this);
         return;
     }
     if (filter == 2) {

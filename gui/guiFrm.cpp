@@ -35,7 +35,6 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <cmath>
 
@@ -117,9 +116,13 @@ const char* const ABOUT_TEXT = "Lombix Interaction Search 1.0\nApril 15, 2007\n\
                                "Questions and problem reports: see \"Getting in touch\" in the README.";
 
 // Sash positions the window opens with: the parameter pane's width, and the result pane's height
-// counted from the bottom edge.
+// counted from the bottom edge. The result pane shows a list's tabs, its column labels and six rows.
 constexpr int SASH_LR = 300;
-constexpr int SASH_TB = -150;
+constexpr int RESULT_PANE_HEIGHT = 260;
+constexpr int SASH_TB = -RESULT_PANE_HEIGHT;
+// The window opens taller than its least size by what the result pane has beyond the 150 pixels that
+// the least size leaves it, so that the panes above keep all the room they need.
+constexpr int EXTRA_FIRST_HEIGHT = RESULT_PANE_HEIGHT - 150;
 
 wxPanel* NewPage(wxNotebook* notebook, const wxString& title) {
     auto* page = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -281,6 +284,7 @@ void guiFrm::ManageWindow() {
             notebook->GetPage(i)->Layout();
         }
     }
+    SetSize(GetSize() + wxSize(0, EXTRA_FIRST_HEIGHT));
     Centre(wxBOTH);
     SetIcon(wxNullIcon);
     splitterTB->SetSashPosition(SASH_TB, true);
@@ -652,18 +656,9 @@ void guiFrm::OnBtnLoadGraphClick(wxCommandEvent&) {
         return;
 
     const wxString path = ChosenPath(*fileDialog);
-    // A file that cannot be opened reads as an empty network, reported below.
-    std::ifstream in(path.fn_str());
-    app.loadOk = true;
-    auto network = std::make_unique<Graph>(in, !app.modIsQLV);
-    if (!app.loadOk)
-        return; // the reader has shown its message
-    if (network->num_vertices() == 0) {
-        wxMessageDialog message(nullptr, "Error while loading graph!\nGraph is empty.\nLoading aborted.",
-                                "Error", wxICON_EXCLAMATION);
-        message.ShowModal();
-        return;
-    }
+    auto network = read_network_file(path, !app.modIsQLV, wxICON_EXCLAMATION);
+    if (!network)
+        return; // after its message
 
     // The previous network stays alive: searches and result lists made from it still point to it.
     app.graph = network.get();

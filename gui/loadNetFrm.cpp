@@ -1,12 +1,16 @@
 #include "loadNetFrm.h"
 
+#include "graph.h"
 #include "guiApp.h"
 #include "util.h"
 
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <fstream>
 
 namespace {
 
@@ -106,3 +110,19 @@ void loadNetFrm::OnBtnOKClick(wxCommandEvent&) {
 void loadNetFrm::OnBtnCancelClick(wxCommandEvent&) { Show(false); }
 
 void loadNetFrm::loadNetFrmClose(wxCloseEvent&) { Show(false); }
+
+std::unique_ptr<Graph> read_network_file(const wxString& path, bool weightsGiven, long emptyStyle) {
+    guiFrmApp& app = wxGetApp();
+    std::ifstream in(path.fn_str());
+    app.loadOk = true;
+    auto network = std::make_unique<Graph>(in, weightsGiven);
+    if (!app.loadOk)
+        return nullptr;
+    if (network->num_vertices() == 0) {
+        wxMessageDialog message(nullptr, "Error while loading graph!\nGraph is empty.\nLoading aborted.",
+                                "Error", emptyStyle);
+        message.ShowModal();
+        return nullptr;
+    }
+    return network;
+}

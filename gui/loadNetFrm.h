@@ -5,6 +5,9 @@
 
 #include <wx/dialog.h>
 
+#include <memory>
+
+class Graph;
 class wxSizer;
 class wxStaticBox;
 class wxTextCtrl;
@@ -39,3 +42,10 @@ public:
 private:
     wxDECLARE_EVENT_TABLE();
 };
+
+// Reads the network file at `path` as both network loads do (the Load Network command and a result
+// list's load): with the application's column settings and skipped lines, weights as they are when
+// `weightsGiven`, probabilities otherwise; a file that cannot be opened reads as empty. Null when the
+// reader stopped at a bad line (it has shown its message) or the network has no vertex, after the
+// message "Graph is empty" with the icon `emptyStyle`, without a parent window. Linear in the file.
+std::unique_ptr<Graph> read_network_file(const wxString& path, bool weightsGiven, long emptyStyle);

@@ -1,5 +1,6 @@
 #include "resultfile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -70,23 +71,61 @@ float ReadFloat(std::string_view field) {
     return float(strtod_l(s.c_str(), nullptr, CLocale()));
 }
 
+// A vertex id: decimal digits only, below 2^32. Anything else would name some other vertex (strtoul
+// reads "abc" as 0 and cuts 4294967301 to 5 when it is narrowed), so it is refused.
+bool ReadVertexId(std::string_view field, unsigned& id) {
+    const char* end = field.data() + field.size();
+    if (field.empty() || field.front() < '0' || field.front() > '9')
+        return false;
+    const auto [ptr, error] = std::from_chars(field.data(), end, id);
+    return error == std::errc() && ptr == end;
+}
+
+// A stored weight: the whole field a number strtod reads, finite as a float. A NaN would compare equal
+// to every entry of the path set and push one out; an infinity is no weight a search finds.
+bool ReadWeight(std::string_view field, float& weight) {
+    const std::string s(field);
+    char* end = nullptr;
+    const double value = strtod_l(s.c_str(), &end, CLocale());
+    weight = float(value);
+    return end == s.c_str() + s.size() && std::isfinite(weight);
+}
+
+// The rows that a file may hold: weights -ln p of probabilities (at least 0, -0 included) in probability
+// mode, any finite weight otherwise; a simple path. O(k^2) for the at most 31 vertices of a path.
+bool RowIsSound(const ResultFileRow& row, bool modIsQLV) {
+    if (modIsQLV && row.weight < 0)
+        return false;
+    for (auto v = row.path.begin(); v != row.path.end(); ++v)
+        if (std::find(row.path.begin(), v, *v) != v)
+            return false;
+    return true;
+}
+
 void AppendUnsigned(std::string& out, unsigned long value) {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     out.append(buffer, end);
 }
 
-// printf's "%g": six significant digits.
+// printf's "%g": six significant digits, as the grid shows scores.
 void AppendG(std::string& out, double value) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6).ptr;
     out.append(buffer, end);
 }
 
-// The shortest text that reads back as the same float.
-void AppendShortest(std::string& out, float value) {
+// A decimal text that reads back as the same float through strtod and a narrowing to float, as the
+// format's readers read it: the shortest one that reads back as that float directly, such as
+// "0.35667494", unless rounding to double first lands elsewhere (7.038531e-26 is one of two such
+// finite floats), and then nine digits, which always do.
+void AppendRoundTrip(std::string& out, float value) {
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr;
+    *end = '\0';
+    const float back = float(strtod_l(buffer, nullptr, CLocale()));
+    if (std::isfinite(value) && back != value)
+        end = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 9).ptr;
     out.append(buffer, end);
 }
 
@@ -112,7 +151,11 @@ ResultFileError ParseResultFile(std::string_view text, ResultFile& out) {
     // A missing field reads as 0, like a field that is not a number.
     const auto nextField = [&]() -> std::string_view { return in.Next(field) ? field : std::string_view(); };
 
-    out.modIsQLV = ReadUnsigned(nextField()) == 0;
+    // The mode is written as 0 or 1; any other text is not a mode.
+    const std::string_view mode = nextField();
+    if (mode != "0" && mode != "1")
+        return ResultFileError::FormatIncorrect;
+    out.modIsQLV = mode == "0";
     out.graphFile = std::string(in.RestOfLine());
     const unsigned long n = ReadUnsignedLong(nextField());
     const unsigned long k = ReadUnsignedLong(nextField());
@@ -127,13 +170,14 @@ ResultFileError ParseResultFile(std::string_view text, ResultFile& out) {
 
     while (in.Next(field)) {
         ResultFileRow row;
-        row.weight = ReadFloat(field);
-        row.path.reserve(k);
+        const std::string_view weight = field;
+        std::vector<std::string_view> ids;
+        ids.reserve(k);
         bool complete = true;
         for (unsigned long i = 0; i < k && complete; ++i) {
             complete = in.Next(field);
             if (complete)
-                row.path.push_back(ReadUnsigned(field));
+                ids.push_back(field);
         }
         std::string_view s, c, u, p;
         complete = complete && in.Next(s) && in.Next(c) && in.Next(u) && in.Next(p);
@@ -141,6 +185,14 @@ ResultFileError ParseResultFile(std::string_view text, ResultFile& out) {
             break; // the input ended inside the row
         if (out.rows.size() == n)
             return ResultFileError::DataSetsIncorrect; // more rows than stated
+        row.path.resize(k);
+        if (!ReadWeight(weight, row.weight))
+            return ResultFileError::FormatIncorrect;
+        for (unsigned long i = 0; i < k; ++i)
+            if (!ReadVertexId(ids[i], row.path[i]))
+                return ResultFileError::FormatIncorrect;
+        if (!RowIsSound(row, out.modIsQLV))
+            return ResultFileError::FormatIncorrect;
         row.selected = ReadUnsigned(s);
         row.param = {ReadUnsigned(c), ReadUnsigned(u), ReadFloat(p)};
         out.rows.push_back(std::move(row));
@@ -177,7 +229,7 @@ std::string FormatResultFile(const ResultFile& file) {
     AppendUnsigned(out, file.rows.empty() ? 0 : file.rows.front().path.size());
     out += "\r\n";
     for (const ResultFileRow& row : file.rows) {
-        AppendG(out, row.weight);
+        AppendRoundTrip(out, row.weight);
         for (unsigned id : row.path) {
             out += ' ';
             AppendUnsigned(out, id);
@@ -189,9 +241,15 @@ std::string FormatResultFile(const ResultFile& file) {
         out += ' ';
         AppendUnsigned(out, row.param.maxDistUncon);
         out += ' ';
-        AppendShortest(out, row.param.minProb);
+        AppendRoundTrip(out, row.param.minProb);
         out += "\r\n";
     }
+    return out;
+}
+
+std::string RoundTripText(float value) {
+    std::string out;
+    AppendRoundTrip(out, value);
     return out;
 }
 

@@ -6,8 +6,10 @@
 //     0                          usage mode: 0 probabilities, 1 weights
 //     /data/network.txt          the network file, the whole line
 //     2 3                        number of paths n, vertices per path k
-//     0.356675 4 17 9 1 1 2 0.5  weight ("%g", -ln p in probability mode), k vertex ids, "Selected",
-//     0.693147 4 12 9 0 0 0 0.7  "MaxDist Con", "MaxDist Uncon", threshold (probability or weight)
+//     0.35667494 4 17 9 1 1 2 0.5  weight (-ln p in probability mode), k vertex ids, "Selected",
+//     0.6931472 4 12 9 0 0 0 0.7   "MaxDist Con", "MaxDist Uncon", threshold (probability or weight)
+// Weights and thresholds are written with the fewest digits that read back as the same float, so a list
+// loads with the numbers and the order it was saved with; older files have six digits ("%g").
 #pragma once
 
 #include "content.h"
@@ -41,8 +43,9 @@ struct ResultFile {
 
 enum class ResultFileError {
     None,
-    FormatIncorrect,   // n is 0, k is below 2 or above the longest path, n cannot fit, or a vertex id is
-                       // unknown
+    FormatIncorrect,   // the mode is not 0 or 1, n is 0, k is below 2 or above the longest path, n cannot
+                       // fit, a row's weight, vertex id or path is not one a list can hold (see
+                       // ParseResultFile), or a vertex id is unknown
     DataSetsIncorrect, // the rows counted differ from n
 };
 
@@ -53,8 +56,12 @@ const char* ResultFileMessage(ResultFileError error);
 // tabs, CRs and LFs, whatever the lines, except that the rest of the line after the mode field (and the
 // one character or line end that ends it) is the network file's path. Integers are read like the C
 // library's strtoul and floats like strtod in the "C" locale, each from the start of its field, so a
-// field that is not a number reads as 0 and a missing field of line 1 or 3 as well. Rows are read until
-// the input ends; a row cut short by the end is not counted, one whose last field ends the input is.
+// field that is not a number reads as 0 and a missing field of line 3 as well. Rows are read until the
+// input ends; a row cut short by the end is not counted, one whose last field ends the input is.
+// What a list is built from is checked, a format error otherwise: the mode field is "0" or "1", every
+// weight is a whole number field that is finite as a float (and not below 0 in probability mode, where
+// it is -ln p), every vertex id is all decimal digits below 2^32, and no path holds a vertex twice. The
+// four cells of a row are read as they come.
 // `out` is complete only when the result is None. Linear in the size; never allocates for more rows
 // than the bytes can hold.
 ResultFileError ParseResultFile(std::string_view text, ResultFile& out);
@@ -74,6 +81,10 @@ std::string FormatResultFile(const ResultFile& file);
 // mode, of the weight otherwise) and ";" with the name of every vertex; no header line. Every id must
 // be a vertex of `network`.
 std::string FormatResultCsv(const ResultFile& file, const Graph& network);
+
+// The text a weight or threshold is written with: the fewest digits that read back as the same float
+// through strtod and a narrowing to float ("0.7", "0.35667494"); "nan" and "inf" as they are.
+std::string RoundTripText(float value);
 
 // The score a result list shows for a stored weight: "%g" of exp(-w) or of w.
 std::string ScoreText(float weight, bool modIsQLV);

@@ -5,6 +5,7 @@
 #include "guiApp.h"
 #include "guiFrm.h"
 #include "nametext.h"
+#include "resultfile.h"
 #include "util.h"
 
 #include <wx/combobox.h>
@@ -38,6 +39,8 @@ void FitFirstDrawing(guiFrm* frame, GraphCanvas* canvas);
 wxBEGIN_EVENT_TABLE(ResultList, wxGrid)
     EVT_GRID_SELECT_CELL(ResultList::OnResultListClick)
     EVT_GRID_CELL_CHANGED(ResultList::OnResultListChange)
+    EVT_GRID_CELL_LEFT_CLICK(ResultList::OnResultListLeftClick)
+    EVT_KEY_DOWN(ResultList::OnResultListKeyDown)
     EVT_COMMAND(wxID_ANY, EVT_CREATE_LIST, ResultList::OnCreateList)
 wxEND_EVENT_TABLE()
 
@@ -107,6 +110,9 @@ void ResultList::CreateList() {
         SetCellValue(r, k + 4, threshold);
     }
 
+    // Every column as wide as its label and its cells need, so that no label or name is cut.
+    AutoSizeColumns(false);
+
     // The grid is painted before the first layout, which may take a while. Painting alone, not a general
     // yield: a handler run from here could delete this very list's tab.
     Refresh();
@@ -127,6 +133,37 @@ void ResultList::OnResultListClick(wxGridEvent& event) {
     if (row != lastRow && row >= 0) {
         lastRow = row;
         DisplayPath(static_cast<unsigned>(row));
+    }
+    event.Skip();
+}
+
+void ResultList::OnResultListLeftClick(wxGridEvent& event) {
+    const int row = event.GetRow();
+    const int col = event.GetCol();
+    const int k = PathLength();
+    if (!paths || row < 0 || row >= GetNumberRows() || col != k + 1) {
+        event.Skip();
+        return;
+    }
+    if (IsCellEditControlEnabled())
+        DisableCellEditControl();
+    // Written as the check-box editor writes a tick and a cleared one.
+    const bool ticked = CellInt(GetCellValue(row, col)) == 1;
+    SetCellValue(row, col, ticked ? "" : "1");
+    // The row becomes the chosen one without a drawing of its own: the changed tick draws it.
+    lastRow = row;
+    SetGridCursor(row, col);
+    SelectRow(row);
+    wxGridEvent changed(GetId(), wxEVT_GRID_CELL_CHANGED, this, row, col);
+    GetEventHandler()->ProcessEvent(changed);
+}
+
+void ResultList::OnResultListKeyDown(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.ControlDown() &&
+        IsCellEditControlEnabled()) {
+        DisableCellEditControl();
+        return;
     }
     event.Skip();
 }
@@ -245,8 +282,22 @@ void ResultList::SetParams(const std::vector<PathParam>& values) {
     for (int i = 0; i < rows; ++i) {
         SetCellValue(i, k + 2, wxString::Format("%u", unsigned(values[i].maxDistCon)));
         SetCellValue(i, k + 3, wxString::Format("%u", unsigned(values[i].maxDistUncon)));
-        SetCellValue(i, k + 4, wxString::Format("%f", double(values[i].minProb)));
+        SetCellValue(i, k + 4, wxString::FromUTF8(RoundTripText(values[i].minProb)));
     }
+}
+
+void ResultList::TickLoadedRows() {
+    guiFrm* frame = MainWindow();
+    const int tab = frame ? frame->ntbGraphs->GetSelection() : -1;
+    if (tab < 0 || static_cast<std::size_t>(tab) >= frame->graphDiagrams.size() || GetNumberRows() == 0)
+        return;
+    Content& content = frame->graphDiagrams[tab]->content;
+    const int k = PathLength();
+    for (int row = 0; row < GetNumberRows(); ++row)
+        if (CellInt(GetCellValue(row, k + 1)) == 1)
+            content.selectedPaths[EntryOf(row).path] = RowParam(row);
+    if (lastRow >= 0)
+        DisplayPath(static_cast<unsigned>(lastRow));
 }
 
 void GetWeightMinMax(Graph* g, float& min, float& max) {

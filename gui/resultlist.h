@@ -34,6 +34,13 @@ public:
 
     // A cell became the grid cursor: draws its row unless that row is the one drawn last.
     void OnResultListClick(wxGridEvent& event);
+    // A click on a "Selected" cell sets or clears the tick at once, as a changed tick (below) and with its
+    // row chosen; the grid alone would only move its cursor there and leave the tick for a second click.
+    // Other cells are left to the grid.
+    void OnResultListLeftClick(wxGridEvent& event);
+    // Enter in a cell being edited ends the edit and stays in the cell, so the edited row is the one
+    // drawn; otherwise the grid handles the key (Enter moves down a row).
+    void OnResultListKeyDown(wxKeyEvent& event);
     // A cell was edited: a changed tick adds the row's path to the selected graph tab's Content or removes
     // it ("addPath", "delPath"), a changed parameter of a ticked row replaces its parameters there
     // ("modPath"); then the row is drawn again.
@@ -50,7 +57,8 @@ public:
 
     // Column "Selected" of row i = values[i] ("%u"); values for rows the grid lacks are ignored.
     void SetSelections(const std::vector<unsigned>& values);
-    // The three parameter columns of row i = "%u", "%u" and "%f" of values[i]; likewise.
+    // The three parameter columns of row i = "%u" and "%u" of values[i]'s hop limits and its threshold with
+    // the fewest digits that read back as the same float (0.7 shows as "0.7"); likewise.
     void SetParams(const std::vector<PathParam>& values);
 
     // Asks for a file and writes the list as a ".rsl" file or, with the ".csv" filter, its export; a
@@ -87,6 +95,9 @@ private:
     const PathSet::Entry& EntryOf(int row) const;
     // Vertices per path: the first entry's path length.
     int PathLength() const;
+    // Puts the path of every ticked row, with the row's parameters, into the selected graph tab's Content
+    // and draws the row shown last again: what ticking each by hand would leave. For a loaded list.
+    void TickLoadedRows();
 
     wxDECLARE_EVENT_TABLE();
 };

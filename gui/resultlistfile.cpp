@@ -4,6 +4,7 @@
 #include "graph.h"
 #include "guiApp.h"
 #include "guiFrm.h"
+#include "loadNetFrm.h"
 #include "nametext.h"
 #include "resultfile.h"
 #include "resultlist.h"
@@ -16,10 +17,13 @@
 #include <wx/msgdlg.h>
 
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -33,6 +37,19 @@ void ShowFileError(ResultFileError error) {
     // A file that is not a result list is a warning, a wrong number of rows an error.
     ShowMessage(ResultFileMessage(error), "Error",
                 error == ResultFileError::FormatIncorrect ? wxICON_EXCLAMATION : wxICON_ERROR);
+}
+
+// True when the file at `path` was last modified after the file at `than`; false when either time cannot
+// be read.
+bool ModifiedAfter(const wxString& path, const wxString& than) {
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(std::filesystem::path(path.fn_str().data()),
+                                                           error);
+    if (error)
+        return false;
+    const auto reference = std::filesystem::last_write_time(std::filesystem::path(than.fn_str().data()),
+                                                            error);
+    return !error && modified > reference;
 }
 
 // The whole content of `path`; empty when it cannot be read.
@@ -84,8 +101,9 @@ void ResultList::SaveList() {
 bool ResultList::LoadList() {
     if (loadDialog->ShowModal() != wxID_OK)
         return false;
+    const wxString listFile = ChosenPath(*loadDialog);
     ResultFile file;
-    if (const ResultFileError error = ParseResultFile(ReadBytes(ChosenPath(*loadDialog)), file);
+    if (const ResultFileError error = ParseResultFile(ReadBytes(listFile), file);
         error != ResultFileError::None) {
         ShowFileError(error);
         return false;
@@ -104,19 +122,22 @@ bool ResultList::LoadList() {
             return false;
         graphFile = ChosenPath(*frame->fileDialog);
     }
-
-    // The network is read again with the current column settings; the column dialog is not shown. A file
-    // that cannot be opened reads as an empty network.
-    guiFrmApp& app = wxGetApp();
-    app.loadOk = true;
-    std::ifstream in(graphFile.fn_str());
-    auto network = std::make_unique<Graph>(in, !modIsQLV);
-    if (!app.loadOk)
-        return false; // the reader has shown its message
-    if (network->num_vertices() == 0) {
-        ShowMessage("Error while loading graph!\nGraph is empty.\nLoading aborted.", "Error", wxICON_ERROR);
-        return false;
+    // The file holds vertex numbers, which name proteins only through the network file as it was: the
+    // same interactions in another order would name others.
+    if (ModifiedAfter(graphFile, listFile)) {
+        wxMessageDialog question(nullptr,
+                                 "The network file\n" + graphFile +
+                                     "\nhas changed since this list was saved, so its vertex numbers may "
+                                     "now name other proteins.\nLoad the list anyway?",
+                                 "Warning", wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION);
+        if (question.ShowModal() != wxID_YES)
+            return false;
     }
+
+    // The network is read again with the current column settings; the column dialog is not shown.
+    std::unique_ptr<Graph> network = read_network_file(graphFile, !modIsQLV, wxICON_ERROR);
+    if (!network)
+        return false; // after its message
     // A path through a vertex the network lacks: the network file has changed since, or it is another one.
     if (const ResultFileError error = CheckVertexIds(file, network->num_vertices());
         error != ResultFileError::None) {
@@ -128,19 +149,31 @@ bool ResultList::LoadList() {
     graph = network.get();
     // Like every network that has been current, it lives for the run: the graph tab's drawing keeps
     // pointing to it after the list is gone.
-    app.networks.push_back(std::move(network));
+    wxGetApp().networks.push_back(std::move(network));
 
+    // The rows keep the tick and the parameters read with their path. The set drops a row that repeats
+    // another's path (a list saved before it kept one row per path), so the file's order of rows is not
+    // always the list's.
     std::vector<unsigned> selections;
     std::vector<PathParam> params;
-    for (const ResultFileRow& row : file.rows) {
-        selections.push_back(row.selected);
-        params.push_back(row.param);
-    }
+    std::vector<bool> used(file.rows.size(), false);
+    for (auto entry = paths->entries.begin(); entry != paths->end(); ++entry)
+        for (std::size_t i = 0; i < file.rows.size(); ++i)
+            if (!used[i] && file.rows[i].path == entry->path &&
+                std::memcmp(&file.rows[i].weight, &entry->weight, sizeof(float)) == 0) {
+                used[i] = true;
+                selections.push_back(file.rows[i].selected);
+                params.push_back(file.rows[i].param);
+                break;
+            }
     guiFrm* frame = MainWindow();
     if (frame)
         frame->AddGraphTab(frame->ntbGraphs);
     CreateList();
     SetSelections(selections);
     SetParams(params);
+    // The ticks read count as ticks set by hand: their paths join the new graph tab's drawing, and row 0
+    // is drawn again with them and with its own parameters.
+    TickLoadedRows();
     return true;
 }

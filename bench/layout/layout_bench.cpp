@@ -8,8 +8,9 @@
 // laid out and drew in one go.
 //
 // Neighbourhoods are looked for at the row's default minimum probability 0.7 first. The bootstrap network
-// is dense: its neighbourhoods of 50 vertices already hold around 1000 edges, on which "dot" spends
-// minutes, so each of its cases is laid out once.
+// is dense: its neighbourhoods of 50 vertices already hold around 1000 edges, on which "dot" spent minutes
+// before such graphs got its effort limits, so each of its cases is laid out once. The "dot effort" column
+// says whether a case's graph got them (IsDenseLayout).
 //
 // After the drawing the view is fitted to the 1000 x 800 window, as a result list does after its first
 // path, and painted once on the screen.
@@ -126,9 +127,10 @@ int main(int argc, char** argv) {
     const std::string dotFile =
         (std::filesystem::temp_directory_path() / "lombix-bench-currentgraph.dot").string();
 
-    std::printf("| network | hops | min prob | vertices | edges | layout (s) | shapes (s) | fit (s) "
-                "| paint (s) | GUI pause before (s) | GUI pause now (ms) |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| network | hops | min prob | vertices | edges | dot effort | layout (s) | shapes (s) | fit (s) "
+        "| paint (s) | GUI pause before (s) | GUI pause now (ms) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     struct Network {
         const char* name;
         std::vector<float> thresholds; // minimum probabilities, in the order they are tried
@@ -159,7 +161,7 @@ int main(int argc, char** argv) {
             for (std::size_t target : {50u, 150u, 400u}) {
                 Case c;
                 if (!FindCase(network, hops, target, net.thresholds, &c)) {
-                    std::printf("| %s | %u | - | no neighbourhood near %zu | | | | | | | |\n", name, hops,
+                    std::printf("| %s | %u | - | no neighbourhood near %zu | | | | | | | | |\n", name, hops,
                                 target);
                     std::fflush(stdout);
                     continue;
@@ -171,6 +173,7 @@ int main(int argc, char** argv) {
                 std::vector<double> paintTimes;
                 double longestPause = 0;
                 std::size_t edges = 0;
+                bool limited = false;
                 const int runs = target >= 400 ? 1 : net.runs;
                 for (int run = 0; run < runs; ++run) {
                     diagram.zoom = 1;
@@ -179,6 +182,7 @@ int main(int argc, char** argv) {
                     Clock::time_point t = Clock::now();
                     LayoutInput input = diagram.content.PrepareLayout(network, c.path, c.param);
                     prepareTimes.push_back(Seconds(t));
+                    limited = IsDenseLayout(input.VertexCount(), input.EdgeCount());
 
                     // Then "dot" on the worker while the GUI thread goes on handling events: a timer
                     // every 5 ms notes how long the thread went without handling one.
@@ -234,10 +238,10 @@ int main(int argc, char** argv) {
                 }
                 // Before, the GUI thread collected, laid out and drew in one go.
                 const double before = Median(prepareTimes) + Median(layoutTimes) + Median(shapeTimes);
-                std::printf("| %s | %u | %.2f | %zu | %zu | %.3f | %.3f | %.3f | %.3f | %.3f | %.1f |\n",
-                            name, hops, c.param.minProb, c.vertices, edges, Median(layoutTimes),
-                            Median(shapeTimes), Median(fitTimes), Median(paintTimes), before,
-                            1000 * longestPause);
+                std::printf("| %s | %u | %.2f | %zu | %zu | %s | %.3f | %.3f | %.3f | %.3f | %.3f | %.1f |\n",
+                            name, hops, c.param.minProb, c.vertices, edges, limited ? "limited" : "full",
+                            Median(layoutTimes), Median(shapeTimes), Median(fitTimes), Median(paintTimes),
+                            before, 1000 * longestPause);
                 std::fflush(stdout);
             }
         }

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -22,23 +23,37 @@ struct Case {
     std::string what; // for failure messages
 };
 
-// `extreme`: weights of either sign near the float range (a quarter of FLT_MAX and more), whose sums
-// overflow to infinity in one direction of a path and stay finite in the other.
-Case make_case(std::mt19937& rng, unsigned number, bool extreme = false) {
+// The kinds of weight that make_case draws from: any of the first three when none is asked for.
+enum Kind : unsigned {
+    PROBABILITIES,
+    WEIGHTS,
+    NEGATIVE_WEIGHTS,
+    // Either sign near the float range (a quarter of FLT_MAX and more): sums overflow to infinity in one
+    // direction of a path and stay finite in the other.
+    EXTREME,
+    // 2.5e8 to 1e10, so that the lightest paths weigh around 1e10, the threshold that a set that is not
+    // full reports.
+    BILLIONS,
+    ANY,
+};
+
+Case make_case(std::mt19937& rng, unsigned number, Kind wanted = ANY) {
     Case c;
     const unsigned n = 20 + below(rng, 41);
-    // 0 probabilities, 1 weights, 2 weights with negative ones, 3 extreme weights
-    const unsigned kind = extreme ? 3 : below(rng, 3);
+    const unsigned kind = wanted != ANY ? wanted : below(rng, 3);
     std::vector<EdgeSpec> edges;
     for (unsigned i = 0, m = n + below(rng, n); i < m; ++i) {
         float w;
-        if (kind == 3) {
+        if (kind == EXTREME) {
             w = FLT_MAX * float(1 + below(rng, 4)) / 4.0f * (below(rng, 2) ? 1.0f : -1.0f);
-        } else if (kind == 0) {
+        } else if (kind == BILLIONS) {
+            w = float(1 + below(rng, 40)) * 2.5e8f;
+        } else if (kind == PROBABILITIES) {
             const float p = below(rng, 20) == 0 ? 1.0f : float(1 + below(rng, 999)) / 1000.0f;
             w = testnet::weight_of_probability(p);
         } else {
-            w = float(int(below(rng, 41)) - (kind == 2 ? 10 : 0)) / 4.0f; // quarters: every sum is exact
+            w = float(int(below(rng, 41)) - (kind == NEGATIVE_WEIGHTS ? 10 : 0)) /
+                4.0f; // quarters: exact sums
         }
         const unsigned roll = below(rng, 20);
         if (roll == 0) {
@@ -73,10 +88,11 @@ Case make_case(std::mt19937& rng, unsigned number, bool extreme = false) {
     }
     c.what = "case " + std::to_string(number) + " (" + std::to_string(n) + " vertices, " +
              std::to_string(edges.size()) + " edges, " +
-             (kind == 0   ? "probabilities"
-              : kind == 1 ? "weights"
-              : kind == 2 ? "negative weights"
-                          : "weights near the float range") +
+             (kind == PROBABILITIES      ? "probabilities"
+              : kind == WEIGHTS          ? "weights"
+              : kind == NEGATIVE_WEIGHTS ? "negative weights"
+              : kind == EXTREME          ? "weights near the float range"
+                                         : "weights of billions") +
              ", k = " + std::to_string(c.k) + ", " + std::to_string(c.max_paths) + " paths, overlap " +
              std::to_string(c.max_common) + ", bounds " + std::to_string(c.mode) + "/" +
              std::to_string(c.depth) + ")";
@@ -126,15 +142,18 @@ float exhaustive_optimum(const Case& c, const Lightest& light) {
 }
 
 // Every stored path: simple, k vertices from the start to the end set along edges, weighing what its
-// edges sum to. Inner edges count with their lightest parallel. The last edge may be a heavier parallel
-// one in a spare entry beyond the capacity (its lighter twin then never beat the threshold), or
-// anywhere when the filter lets the same vertices appear twice.
+// edges sum to, and listed once (in one direction only). Inner edges count with their lightest
+// parallel. The last edge may be a heavier parallel one in a spare entry beyond the capacity (its
+// lighter twin then never beat the threshold).
 void check_paths(const Case& c, const Lightest& light, const PathSet& set) {
     const PathSet::Entry* previous = nullptr;
     unsigned position = 0;
+    std::set<std::vector<unsigned>> listed;
     for (const PathSet::Entry& e : set.entries) {
         const std::vector<unsigned>& p = e.path;
-        const bool lightest_last = ++position <= c.max_paths && c.max_common < c.k;
+        ASSERT_TRUE(listed.insert(p).second && !listed.count({p.rbegin(), p.rend()}))
+            << c.what << ": a path listed twice";
+        const bool lightest_last = ++position <= c.max_paths;
         ASSERT_EQ(p.size(), c.k) << c.what;
         ASSERT_EQ(e.vertices.size(), c.k) << c.what << ": path not simple";
         ASSERT_TRUE(c.start[p.front()]) << c.what;
@@ -169,28 +188,29 @@ struct QuietMonitor : SearchMonitor {
     bool stop_requested() override { return false; }
 };
 
-TEST(CrossCheckTest, SearchFindsTheExhaustiveOptimumOfRandomNetworks) {
-    std::mt19937 rng(20260107);
-    const unsigned cases = 1000;
-    unsigned misses = 0, with_paths = 0;
+// Searches `cases` random networks of weights of `kind` and checks every path they list and their best
+// against the exhaustive optimum; returns how many optima weigh at least `heavy`.
+unsigned expect_exhaustive_optima(std::mt19937& rng, unsigned cases, Kind kind, float heavy = FLT_MAX) {
+    unsigned misses = 0, with_paths = 0, heavy_optima = 0;
     for (unsigned number = 0; number < cases; ++number) {
-        const Case c = make_case(rng, number);
+        const Case c = make_case(rng, number, kind);
         const Lightest light = lightest_edges(c.g);
         const float optimum = exhaustive_optimum(c, light);
 
         Problem P = testnet::make_problem(c.g, c.start, c.end, c.k);
         QuietMonitor monitor;
         const SearchResult result = lightest_path(P, c.max_paths, c.max_common, c.mode, c.depth, monitor);
-        ASSERT_EQ(result.outcome, SearchOutcome::COMPLETED) << c.what;
+        EXPECT_EQ(result.outcome, SearchOutcome::COMPLETED) << c.what;
         check_paths(c, light, result.paths);
-        if (HasFatalFailure())
-            return;
+        if (testing::Test::HasFailure())
+            return heavy_optima;
 
         if (optimum == FLT_MAX) {
             EXPECT_TRUE(result.paths.entries.empty()) << c.what;
             continue;
         }
         ++with_paths;
+        heavy_optima += optimum >= heavy;
         // The search can only miss the optimum by never colouring it colourfully.
         if (result.paths.entries.empty() || result.paths.best_weight() != optimum) {
             ++misses;
@@ -202,8 +222,21 @@ TEST(CrossCheckTest, SearchFindsTheExhaustiveOptimumOfRandomNetworks) {
     const unsigned allowed = std::max(1u, cases * 5 / 1000);
     EXPECT_LE(misses, allowed) << misses << " misses in " << with_paths << " searches with paths";
     EXPECT_GT(with_paths, cases / 2);
-    RecordProperty("misses", int(misses));
+    testing::Test::RecordProperty("misses", int(misses));
     std::cout << misses << " misses in " << with_paths << " searches with paths, " << cases << " in all\n";
+    return heavy_optima;
+}
+
+TEST(CrossCheckTest, SearchFindsTheExhaustiveOptimumOfRandomNetworks) {
+    std::mt19937 rng(20260107);
+    expect_exhaustive_optima(rng, 1000, ANY);
+}
+
+// A result list that is not full takes any weight, so the search must find paths of 1e10 and more.
+TEST(CrossCheckTest, SearchFindsOptimaOfTenBillionAndMore) {
+    std::mt19937 rng(20261225);
+    const unsigned cases = 300;
+    EXPECT_GT(expect_exhaustive_optima(rng, cases, BILLIONS, 1e10f), cases / 4);
 }
 
 // Sums of such weights overflow when a path is summed from its end; the trial sums from the start.
@@ -214,7 +247,7 @@ TEST(CrossCheckTest, WeightsNearTheFloatRangeGiveValidPaths) {
     const unsigned cases = 300;
     unsigned optimal = 0, with_paths = 0;
     for (unsigned number = 0; number < cases; ++number) {
-        const Case c = make_case(rng, number, true);
+        const Case c = make_case(rng, number, EXTREME);
         const Lightest light = lightest_edges(c.g);
         Problem P = testnet::make_problem(c.g, c.start, c.end, c.k);
         P.trials_from_probability = below(rng, 2) == 0;

@@ -348,6 +348,40 @@ TEST(ParallelSearchTest, RunsThatWouldKeepBeyondTheBudgetLeaveTheOneThreadResult
     }
 }
 
+// The random searches with every weight and cost scaled up by 2.5e9, so that paths of 1e10 and more, which
+// the trials do not prune while the result list is not full, meet sets that report 1e10 as their
+// threshold, and full sets whose threshold is 1e10 or more: the threads' runs must count only where
+// their pruning matches the set they are taken in on.
+TEST(ParallelSearchTest, SearchesOfPathsOfTenBillionGiveOnEveryThreadCountWhatOneThreadGives) {
+    std::mt19937 rng(20261226);
+    const unsigned searches = UNDER_TSAN ? 20 : 150;
+    unsigned heavy = 0;
+    for (unsigned number = 0; number < searches; ++number) {
+        Search s = random_search(rng, number);
+        for (auto& list : s.P.graph.adjacency)
+            for (Graph::Edge& e : list)
+                e.weight *= 2.5e9f;
+        for (auto& row : s.P.query)
+            for (float& cost : row)
+                cost *= 2.5e9f;
+        s.P.insertion_cost *= 2.5e9f;
+        s.P.deletion_cost *= 2.5e9f;
+        s.what += ", weights times 2.5e9";
+        const Outcome one = s.run(1);
+        heavy += std::any_of(one.entries.begin(), one.entries.end(),
+                             [](const auto& e) { return std::bit_cast<float>(e.second) >= 1e10f; });
+        for (unsigned threads : {2u, 8u}) {
+            expect_same(one, s.run(threads), s.what + ", " + std::to_string(threads) + " threads");
+            if (HasFailure())
+                return;
+        }
+        expect_same(one, s.run(8, 0, 0, splitting()), s.what + ", 8 threads, split");
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(heavy, searches / 3) << "searches that listed a path of 1e10 or more";
+}
+
 Search real_search(const char* file, unsigned k) {
     Search s;
     std::ifstream in(RealDataFile(file));

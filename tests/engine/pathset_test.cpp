@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -77,6 +78,86 @@ TEST(PathSetTest, AnyWeightIsAcceptedWhileNotFull) {
     EXPECT_EQ(s.worst_weight, INFINITY);
 }
 
+// Parallel edges give one vertex sequence several weights, and a search from and to every vertex finds
+// it in both directions: whatever the overlap limit, the set keeps one entry of it, the lightest (of
+// equal ones, the first offered), and a heavier copy takes neither a place nor a spare.
+TEST(PathSetTest, APathAndItsCopiesTakeOneEntry) {
+    const unsigned SKIP = 0x7fff;
+    struct Offer {
+        Path path;
+        float weight;
+    };
+    struct Case {
+        unsigned max_common;
+        std::vector<Offer> offers;
+        std::vector<Path> entries;
+        std::vector<float> weights;
+        float threshold;
+    };
+    const std::vector<Case> cases = {
+        {100, {{{1, 2, 3}, 5}, {{1, 2, 3}, 6}}, {{1, 2, 3}}, {5}, 1e10f}, // heavier copy
+        {100, {{{1, 2, 3}, 5}, {{3, 2, 1}, 6}}, {{1, 2, 3}}, {5}, 1e10f}, // backwards
+        {100, {{{1, 2, 3}, 5}, {{3, 2, 1}, 4}}, {{3, 2, 1}}, {4}, 1e10f}, // lighter one replaces
+        {100, {{{3, 2, 1}, 5}, {{1, 2, 3}, 5}}, {{3, 2, 1}}, {5}, 1e10f}, // equal: the first stays
+        {100,
+         {{{1, 2, 3}, 5}, {{1, 2, 3}, 6}, {{4, 5, 6}, 7}},
+         {{1, 2, 3}, {4, 5, 6}},
+         {5, 7},
+         7}, // no place
+        {100,
+         {{{1, 2, 3}, 5}, {{2, 1, 3}, 6}},
+         {{1, 2, 3}, {2, 1, 3}},
+         {5, 6},
+         6}, // other order: another path
+        {100,
+         {{{5, SKIP, 0u - 7u}, 2}, {{0u - 7u, SKIP, 5}, 1}},
+         {{0u - 7u, SKIP, 5}},
+         {1},
+         1e10f},                                                        // query path
+        {1, {{{1, 2, 3}, 5}, {{3, 2, 1}, 4}}, {{3, 2, 1}}, {4}, 1e10f}, // the filter said so already
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        PathSet s(2, c.max_common);
+        for (const Offer& o : c.offers)
+            s.add(o.path, o.weight);
+        EXPECT_EQ(paths_of(s), c.entries) << "case " << i;
+        std::vector<float> weights;
+        for (const PathSet::Entry& e : s.entries)
+            weights.push_back(e.weight);
+        EXPECT_EQ(weights, c.weights) << "case " << i;
+        EXPECT_EQ(s.worst_weight, c.threshold) << "case " << i;
+        // The refusal test of the finishing parts agrees: every offer made is refused now.
+        PathSet::Probe probe;
+        for (const Offer& o : c.offers)
+            EXPECT_NE(s.refuser_of(o.path, o.weight, probe), nullptr) << "case " << i;
+    }
+}
+
+// The trials prune by nothing while the set is not full (its reported 1e10 is no bound on what it
+// accepts), and by the reported threshold once it is, whatever that is.
+TEST(PathSetTest, PruningThresholdIsInfiniteUntilTheSetIsFull) {
+    const float INF = std::numeric_limits<float>::infinity();
+    PathSet s(2, 0);
+    EXPECT_EQ(s.pruning_threshold(), INF);
+    s.add({1, 2}, 3e10f);
+    EXPECT_EQ(s.worst_weight, 1e10f);
+    EXPECT_EQ(s.pruning_threshold(), INF);
+    s.add({3, 4}, 1e10f);
+    EXPECT_EQ(s.pruning_threshold(), 3e10f);
+    s.add({5, 6}, 2);
+    EXPECT_EQ(s.worst_weight, 1e10f); // now the weight of the second entry
+    EXPECT_EQ(s.pruning_threshold(), 1e10f);
+    // An eviction that leaves fewer than the capacity: nothing prunes again.
+    PathSet t(2, 1);
+    t.add({1, 2, 3}, 5);
+    t.add({4, 5, 6}, 6);
+    ASSERT_EQ(t.pruning_threshold(), 6.0f);
+    t.add({1, 2, 4, 5}, 1); // similar to both, lighter than both
+    EXPECT_EQ(t.entries.size(), 1u);
+    EXPECT_EQ(t.pruning_threshold(), INF);
+}
+
 TEST(PathSetTest, EqualWeightsWithoutSimilarityAreBothKeptInPathOrder) {
     PathSet s(5, 1);
     s.add({1, 4, 5}, 3);
@@ -107,6 +188,14 @@ TEST(PathSetTest, QueryPathsCompareByTheirRealVertices) {
     EXPECT_EQ(s.entries.size(), 2u);
 }
 
+// Whether a kept entry is similar to an offered one as the rule is written: it shares more than
+// max_common vertices, or it is the same path (forwards or backwards).
+bool similar_as_written(const PathSet& s, const PathSet::Entry& offered, const PathSet::Entry& kept) {
+    const Path backwards(offered.path.rbegin(), offered.path.rend());
+    return intersection_size(offered.vertices, kept.vertices) > s.max_common || kept.path == offered.path ||
+           kept.path == backwards;
+}
+
 // The insertion rule as written: one walk that remembers the similar entries, with set intersections.
 void reference_add(PathSet& s, const Path& path, float weight) {
     if (s.entries.size() >= s.max_paths && weight >= s.worst_weight)
@@ -114,7 +203,7 @@ void reference_add(PathSet& s, const Path& path, float weight) {
     PathSet::Entry e(path, weight);
     std::vector<std::set<PathSet::Entry>::iterator> similar;
     for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
-        if (intersection_size(e.vertices, it->vertices) > s.max_common) {
+        if (similar_as_written(s, e, *it)) {
             if (weight >= it->weight)
                 return;
             similar.push_back(it);
@@ -155,16 +244,22 @@ TEST(PathSetTest, AgreesWithTheInsertionRuleAsWritten) {
                     : roll == 1 ? 0u - (rng() % 12)
                                 : rng() % (path.size() > 50 ? 90 : 12);
             }
+            if (!reference.entries.empty() && rng() % 8 == 0) { // a kept path again, maybe backwards
+                path = std::next(reference.entries.begin(), std::ptrdiff_t(rng() % reference.entries.size()))
+                           ->path;
+                if (rng() % 2)
+                    std::reverse(path.begin(), path.end());
+            }
             const float weight = float(rng() % 50);
             // The refusal test finds a similar entry at most as heavy whenever there is one.
             const PathSet::Entry offered(path, weight);
             bool refused = false;
             for (const PathSet::Entry& e : reference.entries)
-                refused |= intersection_size(offered.vertices, e.vertices) > overlap && weight >= e.weight;
+                refused |= similar_as_written(reference, offered, e) && weight >= e.weight;
             const PathSet::Entry* by = fast.refuser_of(path, weight, probe);
             ASSERT_EQ(by != nullptr, refused) << "round " << round << ", offer " << offer;
             if (by) {
-                EXPECT_GT(intersection_size(offered.vertices, by->vertices), overlap);
+                EXPECT_TRUE(similar_as_written(reference, offered, *by));
                 EXPECT_GE(weight, by->weight);
             }
             std::set<const PathSet::Entry*> before;

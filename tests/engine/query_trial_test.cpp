@@ -61,14 +61,20 @@ std::ostream& operator<<(std::ostream& out, const Offered& o) {
     return out << " ] " << o.weight;
 }
 
-// What a trial without similarity filter offers, ordered by path.
+// What a trial offers to a set without similarity filter, ordered by path.
 std::vector<Offered> offered(const ColoredGraph& G, const Query& query, const Limits& l,
                              Bounds::Mode mode = Bounds::NONE) {
     PathSet set(1000, 1000);
-    run(G, query, l, set, mode);
+    OfferLog log;
+    TrialWorkspace ws;
+    ws.log = &log;
+    const Bounds B = bounds_for(G, query, mode);
+    EXPECT_TRUE(
+        query_trial(G, query, l.insertions, l.deletions, l.insertion_cost, l.deletion_cost, set, B, &ws));
     std::vector<Offered> out;
-    for (const PathSet::Entry& e : set.entries)
-        out.push_back({e.path, e.weight});
+    for (std::size_t i = 0, from = 0; i < log.weights.size(); from = log.ends[i++])
+        out.push_back({Path(log.vertices.begin() + std::ptrdiff_t(from), log.vertices.begin() + log.ends[i]),
+                       log.weights[i]});
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -219,6 +225,23 @@ TEST(QueryTrialTest, EveryBoundsModeLetsTheLightestAlignmentThroughALowThreshold
         EXPECT_EQ(set.best_weight(), 1.0f) << "mode " << mode;
         EXPECT_EQ(set.entries.begin()->path, (Path{0, 1, SKIP, SKIP})) << "mode " << mode;
     }
+}
+
+// a --6e9-- b, costs 3e9 at both positions: the alignment a, b weighs 1.2e10. A set that is not full
+// takes it, in every bounds mode; a full one only below its threshold.
+TEST(QueryTrialTest, ASetThatIsNotFullPrunesNoFiniteAlignment) {
+    const Graph g = make_network(2, {{0, 1, 6e9f}});
+    const ColoredGraph G = colored(g, {0, 1});
+    const Query query = {{3e9f, 1e30f}, {1e30f, 3e9f}};
+    for (Bounds::Mode mode : {Bounds::NONE, Bounds::MIN_EDGE, Bounds::DYNPROG})
+        for (const float kept : {0.0f, 1.3e10f, 1.2e10f}) {
+            PathSet set(1, 0);
+            if (kept > 0)
+                set.add({7, 8}, kept);
+            run(G, query, {}, set, mode);
+            const bool found = set.best_weight() == 1.2e10f && set.entries.begin()->path == Path{0, 1};
+            EXPECT_EQ(found, kept != 1.2e10f) << "mode " << mode << ", kept " << kept;
+        }
 }
 
 TEST(QueryTrialDeathTest, PreconditionsAreCheckedWhenTheTrialStarts) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -165,13 +166,32 @@ INSTANTIATE_TEST_SUITE_P(
                    {"A", "B"},
                    {{"A", "B", LN2}},
                    ""},
-        ReaderCase{"LeadingNumberPartIsTaken",
-                   "A B 0.25xyz\n",
+        // A value is a number as a whole: nothing may follow it, in either mode.
+        ReaderCase{"TrailingCharactersAreASyntaxError",
+                   "C D 0.5\nA B 0.25xyz\n",
                    {},
                    false,
+                   {"C", "D"},
+                   {{"C", "D", LN2}},
+                   message(2, SYNTAX)},
+        ReaderCase{"DecimalCommaIsASyntaxError", "A B 0,989\n", {}, false, {}, {}, message(1, SYNTAX)},
+        ReaderCase{"DecimalCommaInWeightMode",
+                   "A B 2.5\nB C 1,5\n",
+                   {},
+                   true,
                    {"A", "B"},
-                   {{"A", "B", -float(std::log(0.25))}},
-                   ""},
+                   {{"A", "B", 2.5f}},
+                   message(2, SYNTAX)},
+        ReaderCase{"ExponentWithoutDigitsIsASyntaxError", "A B 1e\n", {}, true, {}, {}, message(1, SYNTAX)},
+        ReaderCase{"InfinityIsNoWord", "A B inf\n", {}, true, {}, {}, message(1, SYNTAX)},
+        ReaderCase{
+            "NumberForms",
+            "A B +.5\nB C 5.\nC D -2.5E-1\nD E 1e999\nE F -1e39\n",
+            {},
+            true,
+            {"A", "B", "C", "D", "E", "F"},
+            {{"A", "B", 0.5f}, {"B", "C", 5.0f}, {"C", "D", -0.25f}, {"D", "E", INF}, {"E", "F", -INF}},
+            ""},
         ReaderCase{"SelfLoop", "A A 0.5\n", {}, false, {"A"}, {{"A", "A", LN2}}, ""},
         ReaderCase{"ParallelEdges",
                    "A B 0.5\nA B 0.5\n",
@@ -293,6 +313,17 @@ TEST(UtilTest, NumbersParseLikeTheCLibraryInTheCLocale) {
     EXPECT_TRUE(parse_leading_double(" -.5x", value));
     EXPECT_EQ(value, -0.5);
 
+    // A number as a whole: the leading part of parse_leading_double, and nothing around it.
+    for (Row r : {Row{"0.5", 0.5}, Row{"-2.5e1", -25.0}, Row{"+.5", 0.5}, Row{"5.", 5.0}, Row{"1E+2", 100.0}})
+        EXPECT_TRUE(parse_number(r.text, value) && value == r.value) << r.text;
+    EXPECT_TRUE(parse_number("1e999", value) && std::isinf(value));
+    for (const char* none :
+         {"0,989", "0.9abc", "1e", "1e+", " 1", "1 ", "", ".", "-", "inf", "nan", "0x10"}) {
+        value = 7;
+        EXPECT_FALSE(parse_number(none, value)) << none;
+        EXPECT_EQ(value, 7);
+    }
+
     struct IntRow {
         const char* text;
         int value;
@@ -314,6 +345,24 @@ TEST(ReaderTest, ReadsTheKroganYeastNetwork) {
     EXPECT_EQ(g.vertex_name(0), "yal001c");
     EXPECT_EQ(g.vertex_name(1), "ybr123c");
     EXPECT_EQ(g.edge_weight(0, 1), -float(std::log(double(0.989f))));
+}
+
+// A spreadsheet in many locales writes 0,989: such a copy of the network is refused at its first line
+// instead of loading with every probability read as 0.
+TEST(ReaderTest, RefusesTheKroganYeastNetworkWithDecimalCommas) {
+    const auto path = RealDataFile("yeast-krogan.txt");
+    SKIP_WITHOUT_REAL_DATA(path);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string commas = text.str();
+    std::replace(commas.begin(), commas.end(), '.', ',');
+    for (bool weights_given : {false, true}) {
+        std::istringstream copy(commas);
+        ReaderHost host;
+        Graph g(copy, weights_given);
+        EXPECT_EQ(host.messages, std::vector<std::string>{message(1, SYNTAX)}) << weights_given;
+    }
 }
 
 } // namespace

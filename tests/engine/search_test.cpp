@@ -7,8 +7,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -317,6 +319,63 @@ TEST(SearchTest, WeightsNearTheFloatRangeGiveTheirPath) {
         for (unsigned i = 0; i < 4; ++i)
             sum = sum + forwards[reversed ? 3 - i : i];
         EXPECT_EQ(e.weight, sum);
+    }
+}
+
+// Paths of 1e10 and more: a result list that is not full takes them, so the search must find them. On
+// the chain of five edges of 3e9 the paths weigh 1.2e10; on the mixed one (a chain of 2.6e9 with two
+// spurs of 5.2e9) they weigh 7.8e9, 1.04e10 and 1.3e10. Every path is listed once, in one direction.
+//
+//   0 --2.6e9-- 1 --2.6e9-- 2 --2.6e9-- 3 --2.6e9-- 4
+//                           |           |
+//                         5.2e9       5.2e9
+//                           |           |
+//                           6           5
+TEST(SearchTest, PathsOfTenBillionAndMoreAreFound) {
+    struct Listed {
+        std::set<unsigned> vertices;
+        float weight;
+        bool operator==(const Listed&) const = default;
+        bool operator<(const Listed& o) const {
+            return weight != o.weight ? weight < o.weight : vertices < o.vertices;
+        }
+    };
+    struct Case {
+        const char* name;
+        Graph g;
+        unsigned k;
+        std::vector<Listed> listed;
+    };
+    const float a = 2.6e9f, b = 5.2e9f;
+    const std::vector<Case> cases = {
+        {"chain of 3e9",
+         make_network(6, {{0, 1, 3e9f}, {1, 2, 3e9f}, {2, 3, 3e9f}, {3, 4, 3e9f}, {4, 5, 3e9f}}),
+         5,
+         {{{0, 1, 2, 3, 4}, 1.2e10f}, {{1, 2, 3, 4, 5}, 1.2e10f}}},
+        {"mixed",
+         make_network(7, {{0, 1, a}, {1, 2, a}, {2, 3, a}, {3, 4, a}, {3, 5, b}, {2, 6, b}}),
+         4,
+         {{{0, 1, 2, 3}, a + a + a},
+          {{1, 2, 3, 4}, a + a + a},
+          {{0, 1, 2, 6}, a + a + b},
+          {{1, 2, 3, 5}, a + a + b},
+          {{2, 3, 4, 6}, a + a + b},
+          {{2, 3, 5, 6}, b + a + b}}},
+    };
+    for (const Case& c : cases) {
+        const unsigned n = c.g.num_vertices();
+        for (unsigned threads : {1u, 4u}) {
+            const Problem P = make_problem(c.g, all_bits(n), all_bits(n), c.k);
+            RecordingMonitor monitor;
+            const SearchResult result = lightest_path(P, 50, c.k, Bounds::DYNPROG, 2, monitor,
+                                                      TRIAL_MEMORY_LIMIT, threads);
+            EXPECT_EQ(result.outcome, SearchOutcome::COMPLETED) << c.name;
+            std::vector<Listed> listed;
+            for (const PathSet::Entry& e : result.paths.entries)
+                listed.push_back({e.vertices, e.weight});
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(listed, c.listed) << c.name << ", " << threads << " threads";
+        }
     }
 }
 

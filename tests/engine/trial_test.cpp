@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -43,15 +45,23 @@ std::vector<Offered> entries_of(const PathSet& set) {
     return out;
 }
 
-// A trial with NONE bounds and no similarity filter; returns what it put into a fresh set.
+// A trial with NONE bounds on a fresh set without a similarity filter; returns what it offered, in order.
 std::vector<Offered> run_trial(const ColoredGraph& G, const std::vector<bool>& start,
                                const std::vector<bool>& end, unsigned k, unsigned c, bool* ok = nullptr) {
     const Bounds B(make_problem(G, start, end, k), Bounds::NONE, 0);
     PathSet set(100, 100);
-    const bool done = dynprog_trial(G, start, end, k, c, set, B);
+    OfferLog log;
+    TrialWorkspace ws;
+    ws.log = &log;
+    const bool done = dynprog_trial(G, start, end, k, c, set, B, TRIAL_MEMORY_LIMIT, &ws);
     if (ok)
         *ok = done;
-    return entries_of(set);
+    std::vector<Offered> offered;
+    for (std::size_t i = 0, from = 0; i < log.weights.size(); from = log.ends[i++])
+        offered.push_back(
+            {Path(log.vertices.begin() + std::ptrdiff_t(from), log.vertices.begin() + log.ends[i]),
+             log.weights[i]});
+    return offered;
 }
 
 TEST(TrialTest, TwoVerticesTakeEveryColourfulEdgeFromStartToEnd) {
@@ -138,6 +148,39 @@ TEST(TrialTest, BoundTestIsStrictAndSumsWithoutRoundingToFloat) {
         ASSERT_EQ(set.worst_weight, c.threshold);
         EXPECT_TRUE(dynprog_trial(G, start, end, 3, 3, set, B));
         EXPECT_EQ(set.best_weight() == c.first_edge, c.found) << "bound " << c.bound;
+    }
+}
+
+// The path 0-1-2 of edges a and b. While the set is not full every finite sum passes the bound test,
+// 1e10 and beyond included; once it is full, only what stays below its threshold.
+TEST(TrialTest, ASetThatIsNotFullPrunesNoFiniteSum) {
+    struct Case {
+        float a, b;
+        std::optional<float> kept; // the weight of a path the set already holds (capacity 1)
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {5e9f, 5e9f, {}, true},       // exactly 1e10, the threshold that the set reports
+        {6e9f, 6e9f, {}, true},       // 1.2e10
+        {1e38f, 2e38f, {}, true},     // near the top of the float range
+        {2e38f, 2e38f, {}, false},    // the sum is not finite
+        {6e9f, 6e9f, 1.3e10f, true},  // full: below its threshold
+        {6e9f, 6e9f, 1.2e10f, false}, // full: not below it
+        {6e9f, 6e9f, INFINITY, true}, // full with an infinite path
+    };
+    for (const Case& c : cases) {
+        const Graph g = make_network(4, {{0, 1, c.a}, {1, 2, c.b}, {3, 3, 0}});
+        const ColoredGraph G = colored(g, {0, 1, 2, 0});
+        const auto start = bits_of(4, {0}), end = bits_of(4, {2});
+        const Bounds B(make_problem(g, start, end, 3), Bounds::DYNPROG, 2);
+        PathSet set(1, 3);
+        if (c.kept)
+            set.add({3, 3, 3}, *c.kept);
+        EXPECT_TRUE(dynprog_trial(G, start, end, 3, 3, set, B));
+        const bool found = std::any_of(set.entries.begin(), set.entries.end(), [](const PathSet::Entry& e) {
+            return e.path == Path{0, 1, 2};
+        });
+        EXPECT_EQ(found, c.found) << c.a << " + " << c.b;
     }
 }
 
@@ -295,6 +338,15 @@ struct TrialRun {
     OfferLog log;
 };
 
+// `set` full, with its threshold forced to `threshold`: it is first filled up with paths of one vertex
+// each, of ids beyond the network's.
+PathSet at_threshold(PathSet set, float threshold, unsigned n) {
+    for (unsigned id = n; set.entries.size() < set.max_paths; ++id)
+        set.add({id}, threshold);
+    set.worst_weight = threshold;
+    return set;
+}
+
 // With `kept`, on that workspace (which keeps its storage from trial to trial) and without a log.
 TrialRun run_logged(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                     unsigned k, unsigned c, const PathSet& before, const Bounds& B, unsigned limit,
@@ -390,7 +442,8 @@ TEST(TrialTest, SplitLevelsGiveWhatTheUnsplitTrialGives) {
 // The levels of a trial kept at one threshold and finished on a set of a lower one, against the trial
 // run on that set: the thresholds come from sets that further colourings filled, from the records' own
 // tests (the exact edges of the bound tests) and from the tests that the inverted candidates noted; a
-// set that is not full gets its threshold forced, so that the first offer raises it during the level.
+// set that is not full is filled up with paths that share nothing with the network's, and every set gets
+// its threshold forced, so that the first offer can raise it during the level.
 // With 31 colours and longer paths the records take more than 12 bytes, and the pool use is a bound.
 // Finished unsplit and in parts (which test the finished paths against the set ahead, and must walk the
 // records themselves once an offer raises the threshold: small capacities and overlap limits evict
@@ -429,13 +482,13 @@ TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
         if (below(rng, 2))
             fill();
         const unsigned limit = below(rng, 4) == 0 ? 2000 + below(rng, 20000) : TRIAL_MEMORY_LIMIT;
-        if (!keep_trial_levels(G, start, end, k, c, set.worst_weight, B, limit, kept))
+        if (!keep_trial_levels(G, start, end, k, c, set.pruning_threshold(), B, limit, kept))
             continue;
         // The thresholds to finish at.
-        std::vector<float> thresholds = {set.worst_weight};
+        std::vector<float> thresholds = {set.pruning_threshold()};
         for (unsigned i = 0; i < 3; ++i) {
             fill();
-            thresholds.push_back(set.worst_weight);
+            thresholds.push_back(set.pruning_threshold());
         }
         for (const auto& tests : kept.kept.own_tests)
             for (unsigned i = 0; i < 3 && !tests.empty(); ++i)
@@ -446,8 +499,7 @@ TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
             thresholds.insert(thresholds.end(), {float(lo), float(hi), std::nextafter(float(hi), HUGE_VALF)});
         }
         for (float threshold : thresholds) {
-            PathSet before = set;
-            before.worst_weight = threshold;
+            const PathSet before = at_threshold(set, threshold, n);
             if (!can_finish_kept(kept.kept, threshold)) {
                 refused += threshold <= kept.kept.threshold;
                 continue;

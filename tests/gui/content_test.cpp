@@ -198,4 +198,91 @@ TEST(Layout, SelectedPaths) {
     ReleaseLayout(g);
 }
 
+// Path vertices that the network does not join (a list loaded for a changed network file): the path
+// edges add their nodes, which carry their names like every other vertex.
+TEST(Layout, PathVerticesWithoutACollectedEdgeAreNamed) {
+    Graph network = NetworkFrom(AROUND_PATH);
+    Content content;
+    content.selectedPaths[{V, Z}] = {0, 0, 0};
+    Agraph_t* g = content.ComputeLayout(network, {P0, U, W}, {0, 0, 0});
+    const std::pair<const char*, const char*> labels[] = {
+        {"    0", " 1 P0"}, {"    7", " 2 U"}, {"    6", " 3 W"}, {"    8", "V"}, {"    5", "Z"}};
+    for (const auto& [name, label] : labels) {
+        Agnode_t* n = Node(g, name);
+        ASSERT_NE(n, nullptr) << name;
+        EXPECT_EQ(Attribute(n, "label"), label) << name;
+    }
+    EXPECT_EQ(agnnodes(g), 5);
+    EXPECT_EQ(agnedges(g), 3); // P0-U, U-W and V-Z
+    ReleaseLayout(g);
+}
+
+// A network of `vertices` vertices N0, N1, ... and `edges` edges, each vertex linked to the next one, then
+// to the one after it, and so on around the ring (at most half way round), in that order.
+Graph NetworkOfSize(unsigned vertices, unsigned edges) {
+    std::string text;
+    unsigned added = 0;
+    for (unsigned step = 1; added < edges && 2 * step < vertices; ++step)
+        for (unsigned i = 0; i < vertices && added < edges; ++i, ++added)
+            text += "N" + std::to_string(i) + " N" + std::to_string((i + step) % vertices) + " 0.8\n";
+    return NetworkFrom(text);
+}
+
+// The attributes of a DOT text's graph block, name=value each.
+std::vector<std::string> GraphAttributes(const std::string& dot) {
+    const std::size_t begin = dot.find("graph [");
+    const std::size_t end = dot.find("];", begin);
+    std::vector<std::string> attributes;
+    if (begin == std::string::npos || end == std::string::npos)
+        return attributes;
+    std::istringstream block(dot.substr(begin + 7, end - begin - 7));
+    std::string attribute;
+    while (std::getline(block, attribute, ',')) {
+        const std::size_t first = attribute.find_first_not_of(" \t\n");
+        const std::size_t last = attribute.find_last_not_of(" \t\n");
+        attributes.push_back(attribute.substr(first, last - first + 1));
+    }
+    return attributes;
+}
+
+// Only a dense layout graph, of at least DENSE_LAYOUT_EDGES edges and DENSE_LAYOUT_EDGES_PER_VERTEX edges
+// per vertex, gets dot's effort limits, and "./currentgraph.dot" shows them; below either bound the graph
+// keeps dot's defaults, and its DOT text has no graph attribute beyond the two it always had.
+TEST(Layout, EffortLimitsOnlyForDenseGraphs) {
+    ScopedWorkingDirectory cwd;
+    const unsigned perVertex = DENSE_LAYOUT_EDGES_PER_VERTEX;
+    const unsigned enough = DENSE_LAYOUT_EDGES;
+    const unsigned denseVertices = enough / perVertex; // 62
+    struct Case {
+        const char* what;
+        unsigned vertices;
+        unsigned edges;
+        bool limited;
+    };
+    const Case cases[] = {
+        {"enough edges, dense enough", denseVertices, enough, true},
+        {"one edge fewer", denseVertices, enough - 1, false},
+        {"exactly the edges per vertex", denseVertices + 1, perVertex * (denseVertices + 1), true},
+        {"one vertex more", denseVertices + 2, perVertex * (denseVertices + 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Graph network = NetworkOfSize(c.vertices, c.edges);
+        Content content;
+        Agraph_t* g = content.ComputeLayout(network, {0, 1, 2}, {0, c.vertices, 0}); // the whole network
+        ASSERT_EQ(static_cast<unsigned>(agnnodes(g)), c.vertices);
+        ASSERT_EQ(static_cast<unsigned>(agnedges(g)), c.edges);
+        ASSERT_TRUE(WriteLayout(g, "./currentgraph.dot"));
+        const std::vector<std::string> attributes = GraphAttributes(ReadFile("currentgraph.dot"));
+        ASSERT_EQ(attributes.size(), c.limited ? 4u : 2u) << ReadFile("currentgraph.dot").substr(0, 200);
+        EXPECT_EQ(attributes.front().substr(0, 4), "bb=\"");
+        if (c.limited) {
+            EXPECT_EQ(attributes[1], "mclimit=0.1");
+            EXPECT_EQ(attributes[2], "nslimit=1");
+        }
+        EXPECT_EQ(attributes.back(), "splines=true");
+        ReleaseLayout(g);
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The drawing of a laid-out neighbourhood: the edge colour scale, the mapping of layout points to canvas
 // pixels, fills, pens, label sizes and the diagram's bookkeeping, zoom, fit, resize and export.
+#include "app_frame_testing.h"
 #include "gui_testing.h"
 #include "view_testing.h"
 
@@ -537,11 +538,21 @@ TEST_F(ExportTest, FileNamesAndDotCopy) {
     EXPECT_EQ(view.canvas->exportDialog->GetFilterIndex(), 2);
 }
 
+// The dialog opens with PNG chosen, the first type that writes something; the types keep their order.
 TEST_F(ExportTest, PostScriptRefusedAndCancelWritesNothing) {
     ViewWindow view;
+    EXPECT_EQ(view.canvas->exportDialog->GetFilterIndex(), 1);
+    EXPECT_EQ(Utf8(view.canvas->exportDialog->GetWildcard()),
+              "PostScript (*.ps)|*.ps|Portable Network Graphics (*.png)|*.png|DOT Language (*.dot)|*.dot");
     Graph network = NetworkFrom(SMALL);
     view.Show(network, {A, B, C}, {0, 1, 0}, true, true);
-    Export(view, "drawing", 0);
+    view.canvas->exportDialog->SetFilterIndex(0);
+    ShownMessage refusal;
+    wxTEST_DIALOG(view.canvas->ExportGraph(), ExpectFileChoice((dir.path() / "drawing").string()),
+                  ExpectMessage(&refusal));
+    EXPECT_EQ(refusal.text, "Unfortunately, the PostScript format is currently not supported.");
+    EXPECT_EQ(refusal.caption, "Error");
+    EXPECT_EQ(refusal.style, wxOK | wxICON_EXCLAMATION);
     wxTEST_DIALOG(view.canvas->ExportGraph(), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
     EXPECT_TRUE(Files().empty());
 }

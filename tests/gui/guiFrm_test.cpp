@@ -678,8 +678,8 @@ TEST_F(ShownMainWindowTest, OpensWithItsSashPositions) {
     // The pane is widened once GTK has given the notebooks their real sizes, which a busy display does late.
     EXPECT_TRUE(PumpUntil([&] { return tabsFound() == frm->ntbSettings->GetPageCount(); }))
         << tabsFound() << " of " << frm->ntbSettings->GetPageCount() << " tabs show";
-    EXPECT_EQ(frm->splitterTB->GetSashPosition(), frm->splitterTB->GetSize().y - 150);
-    EXPECT_EQ(frm->resultPanel->GetSize().y, 150 - frm->splitterTB->GetSashSize());
+    EXPECT_EQ(frm->splitterTB->GetSashPosition(), frm->splitterTB->GetSize().y - 260);
+    EXPECT_EQ(frm->resultPanel->GetSize().y, 260 - frm->splitterTB->GetSashSize());
 }
 
 TEST_F(ShownMainWindowTest, ResizingChangesOnlyTheGraphPane) {
@@ -699,9 +699,10 @@ TEST_F(ShownMainWindowTest, ResizingChangesOnlyTheGraphPane) {
     EXPECT_EQ(frm->resultPanel->GetSize(), result);
 }
 
+// It opens 110 pixels taller than its fitted size, the room the result pane has beyond 150 pixels.
 TEST_F(ShownMainWindowTest, CannotBeMadeSmallerThanItsFittedSize) {
-    const wxSize fitted = frm->GetSize();
-    EXPECT_EQ(frm->GetMinSize(), fitted);
+    const wxSize fitted = frm->GetMinSize();
+    EXPECT_EQ(frm->GetSize(), fitted + wxSize(0, 110));
     EXPECT_GE(frm->GetClientSize().x, 700);
     EXPECT_GE(frm->GetClientSize().y, 600);
 

@@ -37,8 +37,9 @@ double MillisecondsSince(Clock::time_point t) {
 
 // A near-complete network of `n` vertices "D0", "D1", ...: every pair linked with probability `density`
 // (the path D0 - D1 - ... - D7 always), interaction probabilities between 0.3 and 0.99. Like the protein
-// complexes of the bootstrap network, where "dot" takes minutes on 50 vertices; 32 vertices take it
-// one to two seconds, 33 two to four, 40 about ten.
+// complexes of the bootstrap network. Below DENSE_LAYOUT_EDGES edges "dot" lays them out at full effort:
+// 32 vertices (450 edges) take it one to two seconds, 33 two to four. Above, its effort limits bound the
+// layout, which still takes seconds on DENSE_PART vertices (1100 edges), mostly to route the edges.
 std::string DenseText(unsigned n, double density = 0.9) {
     std::mt19937 random(16);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -51,6 +52,9 @@ std::string DenseText(unsigned n, double density = 0.9) {
 }
 
 Graph DenseNetwork(unsigned n, double density = 0.9) { return NetworkFrom(DenseText(n, density)); }
+
+// The vertices of a dense neighbourhood that is laid out with dot's effort limits and still takes seconds.
+const unsigned DENSE_PART = 50;
 
 const std::vector<unsigned> DENSE_PATH = {0, 1, 2, 3, 4, 5, 6, 7};
 // Every neighbour of the path: the whole near-complete network.
@@ -244,6 +248,7 @@ TEST_F(LayoutWorkerTest, WindowKeepsHandlingEventsDuringALongLayout) {
     EXPECT_EQ(notice.utf8_string(), "Laying out " + std::to_string(input.VertexCount()) + " vertices and " +
                                         std::to_string(input.EdgeCount()) + " edges\u2026");
     EXPECT_EQ(input.VertexCount(), 33u);
+    EXPECT_FALSE(IsDenseLayout(input.VertexCount(), input.EdgeCount())) << "laid out at dot's full effort";
     EXPECT_EQ(view.diagram->GetCount(), 0u) << "the old drawing stays";
     EXPECT_EQ(view.canvas->GetCursor().GetCursor(), wxCursor(wxCURSOR_WATCH).GetCursor());
     SaveScreenshot(view.frame, "layout-busy.png");
@@ -332,10 +337,10 @@ TEST_F(LayoutWorkerTest, ResultForADestroyedCanvasIsReleasedUnused) {
 
 // The main window with result lists whose rows are laid out off the GUI thread.
 //
-// The network: a near-complete part D0 ... D31 and a chain v0 - v1 - ... - v11 with a side vertex s_i
-// on each chain vertex. A list holds the path D0 ... D7 and the chain paths v0 ... v7 to v3 ... v10. At
-// its default parameters every row is quick to lay out; with "MaxDist Uncon" 1 and "Min Prob" 0 the
-// dense row takes in all of D0 ... D31, on which "dot" takes seconds.
+// The network: a near-complete part D0 ... D49 and a chain v0 - v1 - ... - v11 with a side vertex s_i on
+// each chain vertex. A list holds the path D0 ... D7 and the chain paths v0 ... v7 to v3 ... v10. At its
+// default parameters every row is quick to lay out; with "MaxDist Uncon" 1 and "Min Prob" 0 the dense row
+// takes in all of D0 ... D49, on which "dot" takes seconds even with its effort limits.
 std::string ChainText() {
     std::string text;
     for (unsigned i = 0; i + 1 < 12; ++i)
@@ -417,11 +422,12 @@ protected:
     }
 
     ScopedWorkingDirectory cwd; // for "./currentgraph.dot"
-    Graph network = NetworkFrom(DenseText(36) + ChainText());
+    Graph network = NetworkFrom(DenseText(DENSE_PART) + ChainText());
 };
 
-// A researcher clicks down the list while a dense row is laid out: the second and third rows clicked
-// lead to exactly one more layout, the third row's, which is drawn and written to "./currentgraph.dot".
+// A researcher clicks down the list while a dense row is laid out (with dot's effort limits, for seconds
+// still): the busy notice shows, and the second and third rows clicked lead to exactly one more layout, the
+// third row's, which is drawn and written to "./currentgraph.dot".
 TEST_F(ResultRowLayoutTest, RowsClickedDuringALayoutLeadToOneMoreLayout) {
     ResultList* list = NewMixedList(frm, network);
     ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle));
@@ -440,9 +446,11 @@ TEST_F(ResultRowLayoutTest, RowsClickedDuringALayoutLeadToOneMoreLayout) {
     const int dense = RowOf(list, "D0");
     const LayoutInput input = diagram->content.PrepareLayout(
         network, std::next(list->paths->entries.begin(), dense)->path, list->RowParam(dense));
-    ASSERT_EQ(input.VertexCount(), 36u);
-    EXPECT_EQ(canvas->GetNotice().utf8_string(),
-              "Laying out 36 vertices and " + std::to_string(input.EdgeCount()) + " edges\u2026");
+    ASSERT_EQ(input.VertexCount(), DENSE_PART);
+    ASSERT_TRUE(IsDenseLayout(input.VertexCount(), input.EdgeCount())) << "laid out with dot's effort limits";
+    EXPECT_EQ(canvas->GetNotice().utf8_string(), "Laying out " + std::to_string(DENSE_PART) +
+                                                     " vertices and " + std::to_string(input.EdgeCount()) +
+                                                     " edges\u2026");
     EXPECT_EQ(diagram->GetCount(), 0u);
     SaveScreenshot(frm, "layout-busy-window.png");
     list->SetGridCursor(third, 0);
@@ -521,7 +529,7 @@ TEST(LayoutWorkerExit, LeavingTheProgramDuringALayout) {
         EXPECT_EXIT(
             {
                 ScopedWorkingDirectory cwd;
-                Graph network = NetworkFrom(DenseText(40) + ChainText());
+                Graph network = NetworkFrom(DenseText(DENSE_PART) + ChainText());
                 guiFrm* frame = wxGetApp().frame;
                 frame->Show();
                 ResultList* list = NewMixedList(frame, network);

@@ -297,6 +297,11 @@ TEST_F(LoadNetworkTest, BadLineShowsTheReadersMessage) {
          {},
          "Error while loading graph file!\nLine 2: interaction probability not between 0 and 1.\nLoading "
          "aborted."},
+        // A value is a number as a whole: a decimal comma or characters after the number are refused.
+        {"A B 0,989\n", {}, "Error while loading graph file!\nLine 1: syntax error\nLoading aborted."},
+        {"A B 0.5\nB C 0.9abc\n",
+         {},
+         "Error while loading graph file!\nLine 2: syntax error\nLoading aborted."},
         {"h1\nh2\nA B 0.5\nC D 0.5\nE\n",
          {nullptr, nullptr, nullptr, "2"},
          "Error while loading graph file!\nLine 5: syntax error\nLoading aborted."},
@@ -353,6 +358,11 @@ TEST_F(LoadNetworkTest, UsageModeDecidesHowTheValueColumnReads) {
     Load(path);
     ASSERT_NE(app.graph, nullptr);
     EXPECT_EQ(app.graph->edge_weight(0, 1), -3.0f);
+
+    // Weights take no decimal comma either.
+    const ShownMessage comma = LoadWithMessage(Write("commas", "A B -3\nB C 1,5\n"));
+    EXPECT_EQ(comma.text, "Error while loading graph file!\nLine 2: syntax error\nLoading aborted.");
+    EXPECT_EQ(app.graph->edge_weight(0, 1), -3.0f); // the network of the first load
 
     app.modIsQLV = true;
     const ShownMessage shown = LoadWithMessage(path);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -22,10 +24,11 @@ Graph NamedVertices(const std::vector<std::string>& names) {
     return g;
 }
 
-std::string Repeat(const std::string& s, unsigned times) {
+// " 0 1 2 ... count-1": the ids of a path of `count` vertices.
+std::string Ids(unsigned count) {
     std::string out;
-    for (unsigned i = 0; i < times; ++i)
-        out += s;
+    for (unsigned i = 0; i < count; ++i)
+        out += " " + std::to_string(i);
     return out;
 }
 
@@ -42,11 +45,19 @@ ResultFile ExampleList() {
     return file;
 }
 
+// The example list as it is written: every weight with the digits that read back to the same float.
 const char* const EXAMPLE_TEXT = "0\r\n"
                                  "/data/yeast net.txt\r\n"
                                  "2 3\r\n"
-                                 "0.356675 4 17 9 1 1 2 0.5\r\n"
-                                 "0.693147 4 12 9 0 0 0 0.7\r\n";
+                                 "0.35667494 4 17 9 1 1 2 0.5\r\n"
+                                 "0.6931472 4 12 9 0 0 0 0.7\r\n";
+
+// The same list as older files hold it, with six digits ("%g").
+const char* const SIX_DIGIT_TEXT = "0\r\n"
+                                   "/data/yeast net.txt\r\n"
+                                   "2 3\r\n"
+                                   "0.356675 4 17 9 1 1 2 0.5\r\n"
+                                   "0.693147 4 12 9 0 0 0 0.7\r\n";
 
 void ExpectSameRows(const ResultFile& read, const ResultFile& written) {
     ASSERT_EQ(read.rows.size(), written.rows.size());
@@ -58,12 +69,12 @@ void ExpectSameRows(const ResultFile& read, const ResultFile& written) {
         EXPECT_EQ(a.selected, b.selected);
         EXPECT_EQ(a.param.maxDistCon, b.param.maxDistCon);
         EXPECT_EQ(a.param.maxDistUncon, b.param.maxDistUncon);
-        // The threshold is written so that it reads back exactly; the weight keeps six digits.
+        // The weight and the threshold are written so that they read back exactly.
         if (std::isnan(b.param.minProb))
             EXPECT_TRUE(std::isnan(a.param.minProb));
         else
             EXPECT_EQ(a.param.minProb, b.param.minProb);
-        EXPECT_EQ(ScoreText(a.weight, false), ScoreText(b.weight, false));
+        EXPECT_EQ(a.weight, b.weight);
     }
 }
 
@@ -108,7 +119,15 @@ TEST(ResultFileFormat, ExampleListByteForByte) {
     EXPECT_EQ(read.numPaths, 2u);
     EXPECT_EQ(read.pathLength, 3u);
     ExpectSameRows(read, ExampleList());
-    EXPECT_FLOAT_EQ(read.rows[0].weight, 0.356675f);
+
+    // A file written with six digits reads as before: the same rows, the weights as they are written.
+    ResultFile old;
+    ASSERT_EQ(ParseResultFile(SIX_DIGIT_TEXT, old), ResultFileError::None);
+    ASSERT_EQ(old.rows.size(), 2u);
+    EXPECT_EQ(old.rows[0].weight, 0.356675f);
+    EXPECT_EQ(old.rows[1].weight, 0.693147f);
+    EXPECT_EQ(old.rows[0].path, read.rows[0].path);
+    EXPECT_EQ(old.rows[1].param.minProb, 0.7f);
 }
 
 TEST(ResultFileFormat, WeightModeWritesOneAndTheWeightsAsShown) {
@@ -118,7 +137,7 @@ TEST(ResultFileFormat, WeightModeWritesOneAndTheWeightsAsShown) {
     file.rows.push_back({{0, 1}, 2.5f, 0, {3, 4, 0.15f}});
     file.rows.push_back({{1, 0}, 123456789.0f, 1, {0, 0, 7.25f}});
     EXPECT_EQ(FormatResultFile(file),
-              "1\r\nnet.txt\r\n2 2\r\n2.5 0 1 0 3 4 0.15\r\n1.23457e+08 1 0 1 0 0 7.25\r\n");
+              "1\r\nnet.txt\r\n2 2\r\n2.5 0 1 0 3 4 0.15\r\n123456792 1 0 1 0 0 7.25\r\n");
     EXPECT_EQ(FormatResultCsv(file, NamedVertices({"A", "B"})), "2.5;A;B\r\n1.23457e+08;B;A\r\n");
 
     ResultFile read;
@@ -135,22 +154,18 @@ TEST(ResultFileFormat, ScoreAsTheGridShowsIt) {
     EXPECT_EQ(ScoreText(std::numeric_limits<float>::infinity(), true), "0");
 }
 
-// Whatever a list holds, the file written for it reads back to the same rows: the thresholds exactly,
-// the weights to six digits.
+// Whatever a list holds, the file written for it reads back to the same rows, weights and thresholds
+// exactly.
 TEST(ResultFileFormat, EveryWrittenFileReadsBack) {
     std::mt19937 random(13);
     std::uniform_int_distribution<unsigned> id(0, 2701);
     std::uniform_real_distribution<float> weight(0, 30);
-    const float thresholds[] = {0.7f,
-                                0.15f,
-                                0,
-                                0.123456789f,
-                                1e-7f,
-                                -2.5f,
-                                3e38f,
-                                std::numeric_limits<float>::infinity(),
-                                std::numeric_limits<float>::quiet_NaN(),
-                                std::numeric_limits<float>::denorm_min()};
+    std::uniform_real_distribution<float> anyWeight(-3e9f, 3e9f);
+    const float thresholds[] = {
+        0.7f, 0.15f, 0, 0.123456789f, 1e-7f, -2.5f, 3e38f, std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min(),
+        // Its shortest digits read through a double land on the next float.
+        0x1.5c87fap-84f};
     const unsigned counts[] = {0, 1, 7, 4294967295u};
     for (bool modIsQLV : {true, false})
         for (unsigned k : {2u, 8u, 31u}) {
@@ -159,11 +174,14 @@ TEST(ResultFileFormat, EveryWrittenFileReadsBack) {
             file.graphFile = " /odd path/with  blanks\tand tab ";
             for (unsigned r = 0; r < 30; ++r) {
                 ResultFileRow row;
-                for (unsigned i = 0; i < k; ++i)
-                    row.path.push_back(id(random));
-                row.weight = weight(random);
+                while (row.path.size() < k) {
+                    const unsigned v = id(random);
+                    if (std::find(row.path.begin(), row.path.end(), v) == row.path.end())
+                        row.path.push_back(v);
+                }
+                row.weight = r == 7 ? 0x1.5c87fap-84f : modIsQLV ? weight(random) : anyWeight(random);
                 row.selected = r % 3 == 0;
-                row.param = {counts[r % 4], counts[(r + 1) % 4], thresholds[r % 10]};
+                row.param = {counts[r % 4], counts[(r + 1) % 4], thresholds[r % std::size(thresholds)]};
                 file.rows.push_back(row);
             }
             ResultFile read;
@@ -185,6 +203,7 @@ TEST(ResultFileParse, Table) {
         size_t rows; // when accepted
     } const cases[] = {
         {"the example", EXAMPLE_TEXT, ResultFileError::None, 2},
+        {"the example with six digits", SIX_DIGIT_TEXT, ResultFileError::None, 2},
         {"line 3 reads 5 1", "0\r\nnet\r\n5 1\r\n", ResultFileError::FormatIncorrect, 0},
         {"line 3 reads 5 2",
          "0\r\nnet\r\n5 2\r\n1 0 1 0 0 0 0.7\r\n2 0 1 0 0 0 0.7\r\n3 0 1 0 0 0 0.7\r\n"
@@ -209,9 +228,9 @@ TEST(ResultFileParse, Table) {
         {"CR line ends", "0\rnet\r1 2\r1 0 1 0 0 0 0.7\r", ResultFileError::None, 1},
         {"a row over several lines", "0\r\nnet\r\n1 2\r\n1\r\n0 1\t0\r\n\r\n0 0    0.7\r\n",
          ResultFileError::None, 1},
-        {"k of the longest search", "0\r\nnet\r\n1 31\r\n1" + Repeat(" 0", 31) + " 0 0 0 0.7",
-         ResultFileError::None, 1},
-        {"k above the longest search", "0\r\nnet\r\n1 32\r\n1" + Repeat(" 0", 32) + " 0 0 0 0.7\r\n",
+        {"k of the longest search", "0\r\nnet\r\n1 31\r\n1" + Ids(31) + " 0 0 0 0.7", ResultFileError::None,
+         1},
+        {"k above the longest search", "0\r\nnet\r\n1 32\r\n1" + Ids(32) + " 0 0 0 0.7\r\n",
          ResultFileError::FormatIncorrect, 0},
         {"k that wraps to 2", "0\r\nnet\r\n1 4294967298\r\n1 0 1 0 0 0 0.7\r\n",
          ResultFileError::FormatIncorrect, 0},
@@ -230,14 +249,15 @@ TEST(ResultFileParse, Table) {
     }
 }
 
-TEST(ResultFileParse, FieldsReadLikeTheCLibrary) {
+// The four cells of a row and line 3 are read as the C library reads numbers.
+TEST(ResultFileParse, CellsReadLikeTheCLibrary) {
     ResultFile read;
-    ASSERT_EQ(ParseResultFile("7\r\nnet\r\n2x 3y\r\n"
-                              "abc 4z 17 9 5 -1 2e1 .5e0junk\r\n"
+    ASSERT_EQ(ParseResultFile("1\r\nnet\r\n2x 3y\r\n"
+                              "0 4 17 9 5 -1 2e1 .5e0junk\r\n"
                               "0x10 1 2 3 1.9 99999999999 +7 nan\r\n",
                               read),
               ResultFileError::None);
-    EXPECT_FALSE(read.modIsQLV); // any mode but 0 is weight mode
+    EXPECT_FALSE(read.modIsQLV);
     ASSERT_EQ(read.rows.size(), 2u);
     const ResultFileRow& a = read.rows[0];
     EXPECT_EQ(a.weight, 0);
@@ -253,6 +273,50 @@ TEST(ResultFileParse, FieldsReadLikeTheCLibrary) {
     EXPECT_EQ(b.param.maxDistCon, unsigned(99999999999ul));
     EXPECT_EQ(b.param.maxDistUncon, 7u);
     EXPECT_TRUE(std::isnan(b.param.minProb));
+}
+
+// Damaged or hand-edited rows that would load as another list: each is a format error, like a file cut
+// short, and nothing of it is shown.
+TEST(ResultFileParse, OnlyRowsAListCanHoldAreRead) {
+    struct Case {
+        const char* what;
+        const char* mode;
+        const char* row; // weight, three vertex ids, the four cells
+        ResultFileError error;
+    } const cases[] = {
+        {"a sound row", "0", "0.5 0 1 2 0 0 0 0.7", ResultFileError::None},
+        {"a mode of X", "X", "0.5 0 1 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a mode of 2", "2", "0.5 0 1 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a mode of 00", "00", "0.5 0 1 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a vertex id abc", "0", "0.5 0 abc 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a vertex id 4z", "0", "0.5 0 4z 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a vertex id +4", "0", "0.5 0 +4 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a vertex id -1", "0", "0.5 0 -1 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a vertex id beyond 32 bits", "0", "0.5 0 4294967301 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"the largest 32-bit id", "0", "0.5 0 4294967295 2 0 0 0 0.7", ResultFileError::None},
+        {"a weight nan", "0", "nan 0 1 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a weight -nan", "1", "-nan 0 1 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a weight inf", "1", "inf 0 1 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a weight beyond float", "1", "1e39 0 1 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a weight abc", "0", "abc 0 1 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a weight 0.5x", "0", "0.5x 0 1 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a weight -5 in probability mode", "0", "-5 0 1 2 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"a weight -5 in weight mode", "1", "-5 0 1 2 0 0 0 0.15", ResultFileError::None},
+        {"the weight -0 of probability 1", "0", "-0 0 1 2 0 0 0 0.7", ResultFileError::None},
+        {"a weight that rounds to 0", "0", "1e-50 0 1 2 0 0 0 0.7", ResultFileError::None},
+        {"a path through a vertex twice", "0", "0.5 0 1 0 0 0 0 0.7", ResultFileError::FormatIncorrect},
+        {"the same vertex side by side", "1", "0.5 2 2 1 0 0 0 0.7", ResultFileError::FormatIncorrect},
+    };
+    for (const Case& c : cases) {
+        ResultFile read;
+        const std::string text = std::string(c.mode) + "\r\nnet\r\n2 3\r\n" + c.row +
+                                 "\r\n0.75 3 4 5 0 0 0 0.7\r\n";
+        EXPECT_EQ(ParseResultFile(text, read), c.error) << c.what;
+    }
+    // A row cut short by the end of the file is not examined: the rows are too few.
+    ResultFile read;
+    EXPECT_EQ(ParseResultFile("0\r\nnet\r\n2 2\r\n1 0 1 0 0 0 0.7\r\nnan 0 0 0 0", read),
+              ResultFileError::DataSetsIncorrect);
 }
 
 TEST(ResultFileParse, NetworkLineIsReadWhole) {
@@ -314,6 +378,32 @@ TEST(ResultFilePathSet, RowsInTheSetsOrder) {
         order.push_back(it->path);
     EXPECT_EQ(order, (std::vector<std::vector<unsigned>>{{1, 2, 4}, {1, 2, 0}, {1, 2, 3}}));
     EXPECT_EQ(paths.worst_weight, 1e10f); // fewer entries than the capacity
+}
+
+// Rows whose weights print alike with six digits come back with their own weights, so the loaded list
+// keeps their order rather than sorting them by their vertex ids.
+TEST(ResultFilePathSet, WeightsThatPrintAlikeKeepTheirOrder) {
+    ResultFile file;
+    file.modIsQLV = true;
+    file.graphFile = "net";
+    file.numPaths = 3;
+    const float a = 1.034578f;
+    const float b = std::nextafter(a, 2.0f);
+    ASSERT_EQ(ScoreText(a, true), ScoreText(b, true));
+    file.rows.push_back({{7, 8, 9}, a, 0, {0, 0, 0.7f}});
+    file.rows.push_back({{1, 2, 3}, b, 1, {0, 0, 0.7f}});
+    file.rows.push_back({{4, 5, 6}, 0.25f, 0, {0, 0, 0.7f}});
+    ResultFile read;
+    ASSERT_EQ(ParseResultFile(FormatResultFile(file), read), ResultFileError::None);
+    const auto order = [](const PathSet& set) {
+        std::vector<std::pair<std::vector<unsigned>, float>> rows;
+        for (auto it = set.entries.begin(); it != set.end(); ++it)
+            rows.emplace_back(it->path, it->weight);
+        return rows;
+    };
+    EXPECT_EQ(order(ResultPathSet(read)), order(ResultPathSet(file)));
+    EXPECT_EQ(order(ResultPathSet(read)).front().first, (std::vector<unsigned>{4, 5, 6}));
+    EXPECT_EQ(order(ResultPathSet(read))[1].first, (std::vector<unsigned>{7, 8, 9}));
 }
 
 } // namespace

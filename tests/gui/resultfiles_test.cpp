@@ -4,6 +4,7 @@
 #include "app_frame_testing.h"
 #include "view_testing.h"
 
+#include "evthandler.h"
 #include "find_path.h"
 #include "graphcanvas.h"
 #include "layoutworker.h"
@@ -18,9 +19,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,7 +131,7 @@ TEST_F(ResultFilesTest, SaveWritesTheChosenFiltersFormatUnderItsName) {
     std::string csv;
     int row = 0;
     for (auto e = list->paths->entries.begin(); e != list->paths->end(); ++e, ++row) {
-        rsl += G(e->weight);
+        rsl += RoundTripText(e->weight);
         csv += Cell(list, row, 0);
         for (unsigned id : e->path) {
             rsl += " " + std::to_string(id);
@@ -213,7 +216,7 @@ TEST_F(ResultFilesTest, CellsAreSavedAsTheirNumbersAndLoadBack) {
     const std::string text = ReadFile(dir.path() / "cells.rsl");
     int row = 0;
     for (auto e = list->paths->entries.begin(); e != list->paths->end(); ++e, ++row) {
-        std::string line = G(e->weight);
+        std::string line = RoundTripText(e->weight);
         for (unsigned id : e->path)
             line += " " + std::to_string(id);
         line += std::string(" ") + cases[row].fields + "\r\n";
@@ -225,10 +228,11 @@ TEST_F(ResultFilesTest, CellsAreSavedAsTheirNumbersAndLoadBack) {
     ResultList* loaded = Loaded(lists);
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetNumberRows(), 4);
-    const char* const shown[4][4] = {{"0", "0", "0", "0.700000"},
-                                     {"1", "0", "0", "0.000000"},
-                                     {"0", "0", "4294967295", "0.250000"},
-                                     {"0", "3", "7", "0.001000"}};
+    // The thresholds as the list showed them, not as "%f" would write them.
+    const char* const shown[4][4] = {{"0", "0", "0", "0.7"},
+                                     {"1", "0", "0", "0"},
+                                     {"0", "0", "4294967295", "0.25"},
+                                     {"0", "3", "7", "0.001"}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(Cell(loaded, r, 4 + c), shown[r][c]) << r << ", " << c;
@@ -263,8 +267,9 @@ TEST_F(ResultFilesTest, FiftyRealPathsRoundTrip) {
     const int k = 5;
     for (int r = 0; r < 50; ++r) {
         list->SetCellValue(r, k + 1, r % 3 == 0 ? "1" : r % 3 == 1 ? "0" : "");
-        list->SetCellValue(r, k + 2, std::to_string(r % 4));
-        list->SetCellValue(r, k + 3, std::to_string(r % 5));
+        // The ticked paths are drawn with every row: their neighbourhoods stay small.
+        list->SetCellValue(r, k + 2, std::to_string(r % 3 == 0 ? r % 2 : r % 4));
+        list->SetCellValue(r, k + 3, std::to_string(r % 3 == 0 ? 0 : r % 5));
         list->SetCellValue(r, k + 4, Utf8(wxString::Format("%g", 0.05 + 0.01 * r)));
     }
 
@@ -294,24 +299,23 @@ TEST_F(ResultFilesTest, FiftyRealPathsRoundTrip) {
 
     ASSERT_EQ(loaded->GetNumberRows(), 50);
     ASSERT_EQ(loaded->GetNumberCols(), k + 5);
+    // Every cell as the list showed it: the same scores in the same order, the same ticks and parameters.
     for (int r = 0; r < 50; ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
-        for (int c = 1; c <= k; ++c)
+        for (int c = 0; c <= k; ++c)
             EXPECT_EQ(Cell(loaded, r, c), Cell(list, r, c));
-        EXPECT_NEAR(std::stod(Cell(loaded, r, 0)), std::stod(Cell(list, r, 0)), 1e-5);
         EXPECT_EQ(Cell(loaded, r, k + 1), r % 3 == 0 ? "1" : "0");
-        EXPECT_EQ(Cell(loaded, r, k + 2), Cell(list, r, k + 2));
-        EXPECT_EQ(Cell(loaded, r, k + 3), Cell(list, r, k + 3));
-        EXPECT_NEAR(parse_double(Cell(loaded, r, k + 4)), parse_double(Cell(list, r, k + 4)), 1e-6);
+        for (int c = k + 2; c <= k + 4; ++c)
+            EXPECT_EQ(Cell(loaded, r, c), Cell(list, r, c));
     }
 
-    // A new graph tab, selected, with row 0 drawn in it once laid out; its content starts empty.
+    // A new graph tab, selected, with row 0 drawn in it once laid out, together with the ticked paths.
     ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000));
     ASSERT_EQ(frm->graphCanvases.size(), graphTabs + 1);
     EXPECT_EQ(static_cast<size_t>(frm->ntbGraphs->GetSelection()), graphTabs);
     const GraphDiagram* diagram = frm->graphDiagrams.back().get();
     EXPECT_GT(diagram->GetCount(), 0);
-    EXPECT_TRUE(diagram->content.selectedPaths.empty());
+    EXPECT_EQ(diagram->content.selectedPaths.size(), 17u);
     EXPECT_EQ(loaded->lastRow, 0);
     EXPECT_TRUE(fs::is_regular_file(cwd.path() / "currentgraph.dot"));
     PumpEvents(200);
@@ -328,6 +332,8 @@ TEST_F(ResultFilesTest, MovedNetworkIsAskedForAndReadWithTheCurrentColumns) {
     // The same network with its columns in another order.
     const fs::path moved = NetworkFile("new/net.txt",
                                        "# moved\n0.9 A B\n0.8 B C\n0.7 C D\n0.5 A C\n0.6 D E\n");
+    // Moved, not changed: a move keeps the file's time.
+    fs::last_write_time(moved, fs::last_write_time(dir.path() / "moved.rsl") - std::chrono::hours(1));
     guiFrmApp& app = wxGetApp();
     app.colVertex1 = 2;
     app.colVertex2 = 3;
@@ -347,9 +353,7 @@ TEST_F(ResultFilesTest, MovedNetworkIsAskedForAndReadWithTheCurrentColumns) {
     EXPECT_EQ(Utf8(loaded->graphFile), moved.string());
     ASSERT_EQ(loaded->GetNumberRows(), 4);
     for (int r = 0; r < 4; ++r) {
-        // The weights come back to six digits.
-        EXPECT_NEAR(std::stod(Cell(loaded, r, 0)), std::stod(Cell(list, r, 0)), 1e-5);
-        for (int c = 1; c <= 3; ++c)
+        for (int c = 0; c <= 3; ++c)
             EXPECT_EQ(Cell(loaded, r, c), Cell(list, r, c)) << r << ", " << c;
     }
 
@@ -357,6 +361,111 @@ TEST_F(ResultFilesTest, MovedNetworkIsAskedForAndReadWithTheCurrentColumns) {
     wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileChoice(wxString((dir.path() / "moved.rsl").string())),
                   ExpectMessage(&warning), Cancel());
     EXPECT_EQ(frm->resultLists.size(), lists + 1);
+}
+
+// The network file rewritten after the list was saved, its lines in another order: the same
+// interactions, but the vertex numbers of the file now name other proteins. Loading asks first; No
+// leaves no tab, Yes loads the list as the file's numbers say.
+TEST_F(ResultFilesTest, ChangedNetworkFileIsAskedAbout) {
+    const fs::path net = NetworkFile("net.txt", FIVE);
+    FiveList(net, true);
+    const fs::path saved = dir.path() / "list.rsl";
+    Save(saved);
+    WriteFile(net, "D E 0.6\nA C 0.5\nC D 0.7\nB C 0.8\nA B 0.9\n");
+    fs::last_write_time(net, fs::last_write_time(saved) + std::chrono::seconds(10));
+
+    const size_t lists = frm->resultLists.size();
+    const size_t graphTabs = frm->graphCanvases.size();
+    ShownMessage question;
+    wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileChoice(wxString(saved.string())),
+                  ExpectMessage(&question, wxID_NO));
+    EXPECT_EQ(question.text,
+              "The network file\n" + net.string() +
+                  "\nhas changed since this list was saved, so its vertex numbers may now name "
+                  "other proteins.\nLoad the list anyway?");
+    EXPECT_EQ(question.caption, "Warning");
+    EXPECT_EQ(question.style, wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION);
+    EXPECT_EQ(frm->resultLists.size(), lists);
+    EXPECT_EQ(frm->graphCanvases.size(), graphTabs);
+
+    wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileChoice(wxString(saved.string())),
+                  ExpectMessage(&question, wxID_YES));
+    ResultList* loaded = Loaded(lists);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetNumberRows(), 4);
+    EXPECT_EQ(Cell(loaded, 0, 1), "D"); // vertex 0 is D now
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000));
+
+    // A list saved after the change loads without a question.
+    const fs::path again = dir.path() / "again.rsl";
+    Save(again);
+    fs::last_write_time(again, fs::last_write_time(net) + std::chrono::seconds(1));
+    wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileChoice(wxString(again.string())));
+    EXPECT_EQ(frm->resultLists.size(), lists + 2);
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000));
+}
+
+// A tick read from the file is a tick: its path is drawn with the row shown and with every row clicked
+// later, and a tab change keeps it.
+TEST_F(ResultFilesTest, LoadedTicksAreDrawn) {
+    const fs::path net = NetworkFile("net.txt", FIVE);
+    ResultList* list = FiveList(net, true);
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000));
+    // Tick the row of C-D-E, the only path through E, with one unconditional hop.
+    int tickedRow = -1;
+    int row = 0;
+    for (auto e = list->paths->entries.begin(); e != list->paths->end(); ++e, ++row)
+        if (e->path == std::vector<unsigned>{2, 3, 4})
+            tickedRow = row;
+    ASSERT_GT(tickedRow, 0);
+    list->SetCellValue(tickedRow, 4, "1");
+    list->SetCellValue(tickedRow, 6, "1");
+    Save(dir.path() / "ticked.rsl");
+
+    const size_t lists = frm->resultLists.size();
+    wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileChoice(wxString((dir.path() / "ticked.rsl").string())));
+    ResultList* loaded = Loaded(lists);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000));
+    const GraphDiagram* diagram = frm->graphDiagrams.back().get();
+    ASSERT_EQ(diagram->content.selectedPaths.size(), 1u);
+    const auto kept = diagram->content.selectedPaths.find({2, 3, 4});
+    ASSERT_NE(kept, diagram->content.selectedPaths.end());
+    EXPECT_EQ(kept->second.maxDistUncon, 1u);
+    const auto drawnVertices = [&] {
+        std::set<unsigned> vertices;
+        for (const auto& shape : diagram->GetShapes())
+            if (auto* vertex = dynamic_cast<EllipseShape*>(shape.get()))
+                vertices.insert(HandlerOf(vertex)->vertex);
+        return vertices;
+    };
+    for (int clicked : {0, tickedRow == 1 ? 2 : 1}) {
+        loaded->SetGridCursor(clicked, 0);
+        ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000));
+        EXPECT_EQ(drawnVertices().count(4), 1u) << "E drawn with row " << clicked;
+    }
+    EXPECT_EQ(Cell(loaded, tickedRow, 4), "1");
+}
+
+// A list saved when one path could fill two rows (read backwards, at filter 100) loads with one row for
+// it, and every other row keeps the tick and the parameters saved with its own path.
+TEST_F(ResultFilesTest, RowsOfARepeatedPathLeaveTheOthersTheirTicksAndParameters) {
+    const fs::path net = NetworkFile("net.txt", FIVE);
+    WriteFile(dir.path() / "twice.rsl", "0\r\n" + net.string() +
+                                            "\r\n3 3\r\n"
+                                            "0.328504 0 1 2 0 0 0 0.7\r\n"
+                                            "0.328504 2 1 0 0 3 3 0.3\r\n"
+                                            "0.579818 1 2 3 1 2 0 0.5\r\n");
+    wxTEST_DIALOG(Command(wxID_OPEN), ExpectFileChoice(wxString((dir.path() / "twice.rsl").string())));
+    ASSERT_EQ(frm->resultLists.size(), 1u);
+    const ResultList* list = frm->resultLists[0];
+    ASSERT_EQ(list->GetNumberRows(), 2);
+    const std::vector<std::vector<std::string>> rows = {{"A", "B", "C", "0", "0", "0", "0.7"},
+                                                        {"B", "C", "D", "1", "2", "0", "0.5"}};
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 7; ++col)
+            EXPECT_EQ(Cell(list, row, col + 1), rows[row][col]) << "row " << row << ", column " << col + 1;
+    ASSERT_TRUE(PumpUntil(LayoutWorker::IsIdle, 60000));
 }
 
 // Every failed load shows its message (or none, when cancelled) and takes its tab away again; the tab
@@ -448,8 +557,8 @@ TEST_F(ResultFilesTest, WeightModeListRoundTrip) {
     EXPECT_EQ(Utf8(loaded->GetColLabelValue(0)), "Weight");
     EXPECT_EQ(Utf8(loaded->GetColLabelValue(7)), "Max Weight");
     EXPECT_EQ(Cell(loaded, 0, 4), "1");
-    EXPECT_EQ(Cell(loaded, 0, 7), "2.000000");
-    EXPECT_EQ(Cell(loaded, 1, 7), "0.150000");
+    EXPECT_EQ(Cell(loaded, 0, 7), "2");
+    EXPECT_EQ(Cell(loaded, 1, 7), "0.15");
     EXPECT_EQ(Cell(loaded, 0, 0), Cell(list, 0, 0));
 }
 

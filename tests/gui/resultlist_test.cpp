@@ -10,8 +10,10 @@
 
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
 #include <filesystem>
@@ -400,8 +402,7 @@ TEST_F(TabTest, SelectionsAndParametersOfALoadedList) {
     ResultList* list = NewList(network, ChainPaths(network, 8, 3, 50), true);
     list->SetSelections({1, 0, 1, 1, 1}); // rows 3 and 4 do not exist
     list->SetParams({{1, 2, 0.25f}, {3, 4, 0.5f}, {5, 6, 0.75f}, {7, 8, 1}});
-    const Texts expected[] = {
-        {"1", "1", "2", "0.250000"}, {"0", "3", "4", "0.500000"}, {"1", "5", "6", "0.750000"}};
+    const Texts expected[] = {{"1", "1", "2", "0.25"}, {"0", "3", "4", "0.5"}, {"1", "5", "6", "0.75"}};
     for (int r = 0; r < 3; ++r) {
         Texts row;
         for (int c = 9; c <= 12; ++c)
@@ -420,6 +421,100 @@ TEST_F(TabTest, SelectionsAndParametersOfALoadedList) {
     EXPECT_EQ(q.maxDistCon, 0u);
     EXPECT_EQ(q.maxDistUncon, 4294967295u);
     EXPECT_FLOAT_EQ(q.minProb, 0.0f);
+}
+
+// What a user sees of a weight list at the window's first size: every column label whole, at least six
+// rows, and the parameter pane's buttons still in view.
+TEST_F(TabTest, FirstSizeShowsWholeLabelsAndSixRows) {
+    Graph network = NetworkFrom(ChainNetwork(40), true);
+    ResultList* list = NewList(network, ChainPaths(network, 5, 20, 20), false);
+    ASSERT_TRUE(
+        PumpUntil([&] { return list->IsShownOnScreen() && list->GetGridWindow()->GetClientSize().y > 1; }));
+    PumpEvents(200);
+    SaveScreenshot(frm, "result-list-first-size.png");
+
+    wxClientDC dc(list->GetGridColLabelWindow());
+    dc.SetFont(list->GetLabelFont());
+    for (int c = 0; c < list->GetNumberCols(); ++c) {
+        const wxString label = list->GetColLabelValue(c);
+        EXPECT_GE(list->GetColSize(c), dc.GetTextExtent(label).x + 4) << Utf8(label);
+    }
+    int rowsInView = 0;
+    const int height = list->GetGridWindow()->GetClientSize().y;
+    for (int r = 0; r < list->GetNumberRows(); ++r)
+        if (list->CellToRect(r, 0).GetBottom() < height)
+            ++rowsInView;
+    EXPECT_GE(rowsInView, 6);
+    const wxRect search = frm->btn_SearchPaths->GetScreenRect();
+    EXPECT_TRUE(frm->paramPanel->GetScreenRect().Contains(search)) << "the Search button in view";
+}
+
+// One click on a "Selected" cell sets the tick, the next clears it, as the check box shows: the mouse
+// itself, not the handler, on the real window.
+TEST_F(TabTest, OneClickSetsOrClearsATick) {
+    Graph network = NetworkFrom(ChainNetwork(12));
+    ResultList* list = NewList(network, ChainPaths(network, 3, 5, 50), true);
+    ASSERT_TRUE(PumpUntil([&] { return list->IsShownOnScreen(); }));
+    PumpEvents(200);
+    Content& content = frm->graphDiagrams.back()->content;
+    const std::vector<unsigned> path2 = std::next(list->paths->entries.begin(), 2)->path;
+    const int selected = 4;
+    wxUIActionSimulator mouse;
+    const auto clickCell = [&](int row, int col) {
+        list->MakeCellVisible(row, col);
+        PumpEvents(50);
+        const wxRect cell = list->CellToRect(row, col);
+        int x = 0;
+        int y = 0;
+        list->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &x, &y);
+        mouse.MouseMove(list->GetGridWindow()->ClientToScreen(wxPoint(x, y)));
+        PumpEvents(50);
+        mouse.MouseClick();
+        PumpEvents(100);
+        WaitForDrawings();
+    };
+    clickCell(2, selected);
+    EXPECT_EQ(Utf8(list->GetCellValue(2, selected)), "1");
+    EXPECT_EQ(content.selectedPaths.count(path2), 1u);
+    EXPECT_EQ(list->lastRow, 2);
+    clickCell(2, selected);
+    EXPECT_NE(Utf8(list->GetCellValue(2, selected)), "1");
+    EXPECT_EQ(content.selectedPaths.count(path2), 0u);
+    // A click elsewhere in a row only chooses the row.
+    clickCell(3, 1);
+    EXPECT_EQ(list->lastRow, 3);
+    EXPECT_EQ(Utf8(list->GetCellValue(3, selected)), "0");
+}
+
+// Enter after typing into a parameter cell ends the edit and draws the edited row with its new value; it
+// does not move on to draw the next row.
+TEST_F(TabTest, EnterAfterAnEditDrawsTheEditedRow) {
+    Graph network = NetworkFrom(ChainNetwork(12));
+    ResultList* list = NewList(network, ChainPaths(network, 3, 5, 50), true);
+    ASSERT_TRUE(PumpUntil([&] { return list->IsShownOnScreen(); }));
+    const int maxDistUncon = 6;
+    list->SetGridCursor(1, maxDistUncon);
+    WaitForDrawings();
+    ASSERT_EQ(list->lastRow, 1);
+    list->EnableCellEditControl();
+    ASSERT_TRUE(list->IsCellEditControlShown());
+    wxGridCellEditor* editor = list->GetCellEditor(1, maxDistUncon);
+    auto* field = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+    editor->DecRef(); // the grid keeps its own reference
+    ASSERT_NE(field, nullptr);
+    field->SetFocus();
+    field->SetValue("1");
+    PumpEvents(50);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+    PumpEvents(100);
+    WaitForDrawings();
+    EXPECT_FALSE(list->IsCellEditControlShown());
+    EXPECT_EQ(Utf8(list->GetCellValue(1, maxDistUncon)), "1");
+    EXPECT_EQ(list->GetGridCursorRow(), 1);
+    EXPECT_EQ(list->lastRow, 1);
+    // Row 1 is v1 v2 v3; with one hop v0 is drawn too, which row 2 (v2 v3 v4) never reaches.
+    EXPECT_NE(ReadFile(cwd.path() / "currentgraph.dot").find("label=v0"), std::string::npos);
 }
 
 TEST(GetWeightMinMax, EdgesCountOnceWithTheFirstEntrysWeight) {

@@ -229,11 +229,20 @@ TEST_F(Walkthrough, TheWholeRoad) {
     SaveScreenshot(frm->paramPanel, "manual-information.png");
     frm->ntbParameters->SetSelection(0);
 
-    // Saved as ".rsl", its tabs deleted, loaded again: the same rows, the tick kept.
-    std::vector<std::string> rows;
-    for (int row = 0; row < list->GetNumberRows(); ++row)
-        rows.push_back(Utf8(list->GetCellValue(row, 0) + " " + list->GetCellValue(row, 1) + " " +
-                            list->GetCellValue(row, k)));
+    // Saved as ".rsl", its tabs deleted, loaded again: every cell as it was, in the same order, and the
+    // ticked path drawn with the rows again.
+    const auto rowTexts = [&](ResultList* shown) {
+        std::vector<std::string> rows;
+        for (int row = 0; row < shown->GetNumberRows(); ++row) {
+            std::string text;
+            for (int col = 0; col < shown->GetNumberCols(); ++col)
+                text += Utf8(shown->GetCellValue(row, col)) + "|";
+            rows.push_back(text);
+        }
+        return rows;
+    };
+    const std::vector<std::string> rows = rowTexts(list);
+    const std::vector<unsigned> tickedPath = SelectedDiagram()->content.selectedPaths.begin()->first;
     const std::filesystem::path saved = files / "krogan.rsl";
     wxTEST_DIALOG(Command(wxID_SAVE), ExpectSaveChoice(wxString(saved.string()), 0));
     ASSERT_TRUE(std::filesystem::exists(saved));
@@ -248,13 +257,25 @@ TEST_F(Walkthrough, TheWholeRoad) {
     ASSERT_EQ(frm->resultLists.size(), 1u);
     list = frm->resultLists.back();
     ASSERT_EQ(list->GetNumberRows(), 20);
+    const std::vector<std::string> loadedRows = rowTexts(list);
     for (int row = 0; row < list->GetNumberRows(); ++row)
-        EXPECT_EQ(Utf8(list->GetCellValue(row, 0) + " " + list->GetCellValue(row, 1) + " " +
-                       list->GetCellValue(row, k)),
-                  rows[row]);
+        EXPECT_EQ(loadedRows[row], rows[row]) << "row " << row;
     EXPECT_EQ(Utf8(list->GetCellValue(4, k + 1)), "1");
     ASSERT_EQ(frm->graphCanvases.size(), 1u);
-    EXPECT_FALSE(Vertices().empty());
+    ASSERT_NE(SelectedDiagram(), nullptr);
+    EXPECT_EQ(SelectedDiagram()->content.selectedPaths.size(), 1u);
+    EXPECT_EQ(SelectedDiagram()->content.selectedPaths.count(tickedPath), 1u);
+    for (int row : {0, 7}) {
+        ClickRow(list, row);
+        std::set<unsigned> drawn;
+        for (EllipseShape* vertex : Vertices())
+            drawn.insert(HandlerOf(vertex)->vertex);
+        for (unsigned v : tickedPath)
+            EXPECT_EQ(drawn.count(v), 1u) << "the ticked path drawn with row " << row;
+    }
+    ClickRow(list, 0);
+    PumpEvents(200);
+    SaveScreenshot(frm, "walkthrough-list-loaded.png");
 
     // Exported as ".csv": the score and the names of every row.
     const std::filesystem::path csv = files / "krogan.csv";
