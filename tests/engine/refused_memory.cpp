@@ -34,7 +34,9 @@ Armed::~Armed() { armed.store(false, std::memory_order_release); }
 
 } // namespace refusals
 
-void* operator new(std::size_t size) {
+// Every form of operator new and delete but the aligned ones, so that the sanitizers see every block
+// allocated and freed alike (with malloc and free).
+static void* allocate(std::size_t size) {
     if (refusals::refuse())
         throw std::bad_alloc();
     if (void* block = std::malloc(size ? size : 1))
@@ -42,5 +44,19 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
+static void* allocate(std::size_t size, const std::nothrow_t&) noexcept {
+    if (refusals::refuse())
+        return nullptr;
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept { return allocate(size, tag); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return allocate(size, tag); }
 void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
