@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
 
     TimingMonitor monitor;
     std::signal(SIGINT, on_interrupt);
-    const unsigned threads = o.threads ? o.threads : default_search_threads();
+    const unsigned threads = o.threads ? o.threads : default_search_threads(P.graph);
     const SearchResult result = lightest_path(P, o.paths, max_common, Bounds::DYNPROG, 2, monitor,
                                               TRIAL_MEMORY_LIMIT, threads);
     const Clock::time_point end = Clock::now();
@@ -332,11 +332,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "vertices=%u edges=%u k=%u read=%.3f bounds=%.3f preheat=%.3f final=%.3f preheat_trials=%u "
                  "final_trials=%u colors=%u peak_mem_usage=%u peak_rss_kib=%ld paths=%u best=%.9g outcome=%s "
-                 "threads=%u trials_run=%u trials_rerun=%u trials_finished=%u\n",
+                 "threads=%u trials_run=%u trials_rerun=%u trials_finished=%u trials_replayed=%u "
+                 "trials_as_run=%u kept_peak_kib=%zu\n",
                  P.graph.num_vertices(), P.graph.num_edges(), k, read_seconds, bounds, preheat, final_search,
                  result.preheat_trials, result.final_trials, result.final_colors, peak_mem_usage.load(),
                  peak_rss_kib(), shown, double(result.paths.best_weight()), outcome, threads,
-                 result.trials_run, result.trials_rerun, result.trials_finished);
+                 result.trials_run, result.trials_rerun, result.trials_finished, result.trials_replayed,
+                 result.trials_as_run, result.kept_peak >> 10);
     if (result.outcome == SearchOutcome::STOPPED)
         return 130; // as a shell reports a command that Ctrl+C ended
     return result.outcome == SearchOutcome::OUT_OF_MEMORY ? 2 : 0;

@@ -8,6 +8,8 @@
 #include "trial.h"
 
 #include <atomic>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,12 +92,21 @@ struct SearchResult {
     // Passes whose run ahead counted only by finishing its last level again on the committed set, from
     // the levels it kept; 0 with one thread.
     unsigned trials_finished = 0;
+    // Passes whose run ahead counted by replaying its offers on the committed set, and passes whose run
+    // ahead counted as it ran; 0 with one thread.
+    unsigned trials_replayed = 0;
+    unsigned trials_as_run = 0;
+    // The most that the runs ahead and the split last levels kept at once beside the trials' pools, in
+    // bytes (see AheadPolicy::keep_budget); 0 with one thread.
+    std::size_t kept_peak = 0;
 };
 
-// The threads a search uses by default: the machine's hardware threads, but no more than fit a
-// quarter of its physical memory when every thread's trial fills its pools up to memory_limit. At
-// least 1.
-unsigned default_search_threads(unsigned memory_limit = TRIAL_MEMORY_LIMIT);
+// The threads a search of `net` uses by default: the machine's hardware threads, but no more than fit,
+// with each thread's working copy of the network and its trial's pools filled up to memory_limit, in a
+// quarter of the physical memory, in half of the memory available now, and in the address space that
+// the process's limit (RLIMIT_AS) leaves it now, the calling thread's share and what the runs ahead may
+// keep included. At least 1. Reads /proc/meminfo and /proc/self/statm.
+unsigned default_search_threads(const Graph& net, unsigned memory_limit = TRIAL_MEMORY_LIMIT);
 
 // The weight up to which pre-heating round r + 1 of R keeps the edges, from the ascending list of every
 // adjacency entry's weight: the entry at size x (r + 1) / R, rounded to the nearest index, or the last
@@ -107,6 +118,38 @@ float preheat_threshold(const std::vector<float>& weights, unsigned r, unsigned 
 // when the trial before it took at least this many seconds; shorter trials would spend more on
 // handing the parts round than they save.
 inline constexpr double SPLIT_TRIALS_FROM = 0.005;
+
+// How a search on several threads runs passes ahead and takes them in. The defaults are the ones that
+// measured fastest; a test sets `route` to send the runs ahead one way.
+struct AheadPolicy {
+    // The ways a run ahead is taken in at its pass's turn, in the order they are tried.
+    enum class Way {
+        AS_RUN,    // it ran on the committed set as that stands: its set is the pass's result
+        REPLAYED,  // its offers, replayed on the committed set, meet the bound tests it made
+        FINISHED,  // its last level runs on the committed set, from the levels it kept
+        RUN_AGAIN, // the pass runs again on the calling thread
+    };
+
+    // A trial that the calling thread runs itself splits its levels among the threads when the trial
+    // before it took at least this many seconds.
+    double split_from = SPLIT_TRIALS_FROM;
+    // What the runs ahead (offer logs, copies of the set, kept levels and their spare storage) and the
+    // parts of split last levels (their lists) may keep beside the trials' pools, in all and per run. A
+    // run that would pass either stops keeping, and its pass is taken in another way, at the latest run
+    // again on the calling thread; a last level whose lists would pass it runs on the calling thread. An
+    // offer log and the lists of a split last level also take no more than their trial's storage leaves
+    // of the memory limit, so that a thread's trial and what grows beside it with the finished paths
+    // stay within what one trial may hold.
+    std::size_t keep_budget = std::size_t(128) << 20;
+    std::size_t keep_per_run = std::size_t(16) << 20;
+    // For tests: every run ahead is taken in this way where it can be (where not, the usual order
+    // applies), and nothing depends on how long trials take: every pass is planned ahead as far as the
+    // threads reach, a worker runs every planned pass, the current one too, the calling thread waits for
+    // it, planned runs are kept as they were planned, and the calling thread's own trials split only
+    // where split_from is 0. For AS_RUN and REPLAYED the runs ahead run whole trials on copies of the set
+    // and keep no levels; for FINISHED every pass that can keep its levels runs only those.
+    std::optional<Way> route;
+};
 
 // Runs one search: the lightest simple paths of exactly P.path_length vertices from a start vertex to
 // an end vertex of P.graph, by colour-coding trials on random colourings, into a path set of capacity
@@ -136,19 +179,25 @@ inline constexpr double SPLIT_TRIALS_FROM = 0.005;
 // The monitor is shown "Bounds computation" and, before every trial, the phase and trial number; it is
 // asked whether to stop once per pass. memory_limit is the trial's limit (see dynprog_trial).
 //
-// `threads` trials run at once (0: default_search_threads(memory_limit)), and the result is the same
+// `threads` trials run at once (0: default_search_threads(P.graph, memory_limit)), and the result is the same
 // for every count, status texts included: the colourings are drawn in trial order, and the threads run
 // the coming trials ahead, each on a copy of the path set as it stood then, or (where trials keep
 // changing the set; not with a query) only their levels, at the set's threshold (keep_trial_levels).
 // A trial's run counts only when every trial before it has been taken in and the set it ran on is the
 // set they left, or its offers, replayed on that set, meet thresholds under which every bound test it
 // made comes out the same. Otherwise, or for a run of levels only, a run that kept its levels is
-// finished on that set (finish_kept) where its threshold allows; any other runs again. The monitor is called
+// finished on that set (finish_kept) where its threshold allows; any other runs again (see AheadPolicy::Way;
+// `policy` sets how the runs are planned and what they may keep). The monitor is called
 // only from the calling thread, in trial order; while stop_requested has not returned, the threads start no
 // new trial (each may finish the one it is in), so a monitor may hold the search there. With 1 the calling
 // thread runs every trial itself. A trial the calling thread runs itself splits every level but its last
-// among the threads (see TrialWorkspace::crew) when the trial before it took split_from seconds or more; the
-// threads join in between two vertices of the trials they run ahead.
+// among the threads (see TrialWorkspace::crew) when the trial before it took policy.split_from seconds or
+// more; the threads join in between two vertices of the trials they run ahead. Work ahead is optional: a
+// thread that the system refuses memory for its working copy or its run, or for its part of a split level,
+// gives that work up (the thread ends), and the pass runs on the calling thread as with fewer threads. Only
+// an allocation that the calling thread's own trial or the committed path set cannot get ends the search
+// with OUT_OF_MEMORY; where the calling thread is refused memory for anything else, the other threads end
+// and the search goes on as on one thread.
 //
 // Preconditions: 1 <= P.path_length <= MAX_COLORS; both vertex sets hold one bit per vertex; without a
 // query at most SKIPPED_POSITION vertices, so that no id reads as a skipped position; without
@@ -159,9 +208,11 @@ inline constexpr double SPLIT_TRIALS_FROM = 0.005;
 // pre-heating, to rebuild its share of the edges; with several threads, per trial run a copy of the
 // path set (but for runs of levels only), the offers of the last level of a trial finished from kept
 // levels on the calling thread (its walk and the tests of its paths against the set shared among the
-// threads), and the runs thrown away. Memory: a working copy of the adjacency and up to
-// memory_limit of trial storage per thread, and the storage of the trials that kept their levels
-// until their turn (small ones only).
+// threads), and the runs thrown away. Memory: per thread a working copy of the adjacency and up to
+// memory_limit of trial storage (taken in slabs of ChunkCache::SLAB_SIZE), beside which a thread's offer
+// log and the lists of a split last level take at most what the thread's storage leaves of that; and, for
+// the whole search, at most policy.keep_budget for what the runs ahead keep until their turn (offer logs,
+// copies of the set, kept levels and their spare storage) and the lists of split last levels.
 SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_common, Bounds::Mode mode,
                            unsigned depth, SearchMonitor& monitor, unsigned memory_limit = TRIAL_MEMORY_LIMIT,
-                           unsigned threads = 0, double split_from = SPLIT_TRIALS_FROM);
+                           unsigned threads = 0, const AheadPolicy& policy = AheadPolicy());

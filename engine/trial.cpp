@@ -227,6 +227,23 @@ static const unsigned* known_prefix(const TrialWorkspace& rs, const unsigned cha
     return rs.memo_at[slot] == NO_VERTEX ? nullptr : rs.memo_prefixes.data() + rs.memo_at[slot];
 }
 
+std::size_t KeptLevels::bytes() const {
+    std::size_t lists = 0;
+    for (const auto* group : {&own_tests, &lowest, &spare_lists})
+        for (const std::vector<double>& list : *group)
+            lists += list.capacity();
+    return lists * sizeof(double) + inverted.capacity() * sizeof(inverted[0]) +
+           improvements.capacity() * sizeof(Improvement) + record_bytes.capacity() * sizeof(unsigned);
+}
+
+std::size_t TrialWorkspace::storage_bytes() const {
+    std::size_t words = dist.capacity() + pred.capacity() + queue.capacity() + touched.capacity() +
+                        path.capacity() + memo_at.capacity() + memo_used.capacity() +
+                        memo_prefixes.capacity();
+    return cache.bytes_owned() + kept.bytes() + words * 4 + memo_keys.capacity() * sizeof(memo_keys[0]) +
+           (trees[0].capacity() + trees[1].capacity()) * sizeof(PTree);
+}
+
 std::vector<unsigned> recover_path(const ColoredGraph& G, const std::vector<bool>& start, unsigned u,
                                    const unsigned char* q, unsigned bits, unsigned len) {
     TrialWorkspace ws;
@@ -319,7 +336,7 @@ static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& t
                     unsigned char* rec_new = target.find_or_insert(S | cb, npool, payload_size);
                     if constexpr (KEEP) {
                         const double own = double(load_weight(rec)) + own_bound;
-                        if (tested < own && cand < load_weight(rec_new))
+                        if (tested < own && cand < load_weight(rec_new) && !kept.given_up)
                             kept.improvements.push_back({rec_new, cand, tested, own});
                     }
                     improve(rec_new, cand, rec, copy_bytes, in.bits, i, color_u);
@@ -335,6 +352,14 @@ static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& t
         }
     }
     return true;
+}
+
+// What a trial's storage leaves of its memory limit: the room that lists growing with its finished
+// paths may take beside it, so that a thread's trial and those lists together stay within what a trial
+// may hold (its limit, rounded up to a whole slab).
+static std::size_t room_beside(const TrialWorkspace& ws, unsigned memory_limit) {
+    const std::size_t most = std::size_t(memory_limit) + ChunkCache::SLAB_SIZE;
+    return most - std::min(most, ws.cache.bytes_owned());
 }
 
 // The last level: every record of `trees` extended along the entries to end vertices, as a finished
@@ -367,8 +392,13 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
             gone.insert(removed[removed_seen]);
         return gone.count(entry) == 0;
     };
-    // A trial that keeps its levels keeps every prefix it recovers, for finish_kept.
-    if (ws.keep_levels)
+    // The log of the offers shares the trial's memory limit with its storage.
+    if constexpr (LOGGED)
+        ws.log->share.limit(room_beside(ws, in.memory_limit));
+    // A trial that keeps its levels keeps every prefix it recovers, for finish_kept, as long as the
+    // workspace stays within what it may keep.
+    bool keeping = ws.keep_levels && !ws.kept.given_up;
+    if (keeping)
         forget_prefixes(ws);
     double threshold = double(in.set.pruning_threshold()); // read again after every offer
     BlockHandle stack[MAX_COLORS + 2];
@@ -378,7 +408,11 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
             continue;
         if (!in.go_on())
             return false;
-        if (!ws.keep_levels)
+        if (keeping && ws.storage_bytes() > ws.keep_most) {
+            keeping = false;
+            ws.kept.given_up = true;
+        }
+        if (!keeping)
             forget_prefixes(ws);
         LevelPart* ahead = verdicts ? ws.parts[u % ws.split_parts].get() : nullptr;
         const Mempool& pool = pool_of(u);
@@ -437,13 +471,35 @@ static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf
     return true;
 }
 
-// The recovery of a part of a last level, emptied, and its probe made ready for the set as it stands.
-static TrialWorkspace& start_last_level(LevelPart& lp) {
+// The recovery of a part of a last level, emptied, and its probe made ready for the set as it stands;
+// the part's lists are held against `budget`, and at most `most` bytes of it.
+static TrialWorkspace& start_last_level(LevelPart& lp, KeepBudget* budget, std::size_t most) {
+    if (!lp.share.serves(budget))
+        lp.share = KeepShare(budget);
+    lp.share.set_most(most);
     if (!lp.recovery)
         lp.recovery = std::make_unique<TrialWorkspace>();
     forget_prefixes(*lp.recovery);
     lp.probe.forget();
     return *lp.recovery;
+}
+
+// Whether the lists of a part of a last level stay within its share of the crew's budget.
+static bool lists_covered(LevelPart& lp) {
+    const std::size_t bytes = lp.verdicts.capacity() * sizeof(lp.verdicts[0]) +
+                              lp.finished.capacity() * sizeof(LevelPart::Finished) +
+                              (lp.recovery ? lp.recovery->storage_bytes() : 0);
+    return lp.share.cover(bytes);
+}
+
+// Lets go of the lists of every part of a last level that gave up: the level runs on this thread alone.
+static void forget_last_level(std::vector<std::unique_ptr<LevelPart>>& parts) {
+    for (const std::unique_ptr<LevelPart>& lp : parts) {
+        std::vector<const PathSet::Entry*>().swap(lp->verdicts);
+        std::vector<LevelPart::Finished>().swap(lp->finished);
+        lp->recovery.reset();
+        lp->share.release();
+    }
 }
 
 // The own test (weight plus the bound of its level) of every record of `trees`, whose records have
@@ -511,7 +567,7 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
             }
             measured = std::max(measured, pool_used);
             if constexpr (KEEP) {
-                kept.usable = true;
+                kept.usable = !kept.given_up;
                 kept.gen = pool == &ws.pools[0] ? 0 : 1;
                 return true;
             }
@@ -526,13 +582,23 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
         }
         measured = std::max(measured, pool_used + npool->bytes_used());
         if constexpr (KEEP) {
-            note_own_tests(in, *ntrees, *npool, in.k - i - 2);
-            kept.record_bytes.push_back((4 + 4 + sequence_bytes(i + 1, in.bits) + 3u) & ~3u);
-            // Improvements are strictly lighter, so the one a record kept is its last.
-            for (const KeptLevels::Improvement& m : kept.improvements)
-                if (load_weight(m.record) == m.weight)
-                    kept.inverted.push_back({m.tested, m.own});
-            kept.improvements.clear();
+            if (!kept.given_up) {
+                note_own_tests(in, *ntrees, *npool, in.k - i - 2);
+                kept.record_bytes.push_back((4 + 4 + sequence_bytes(i + 1, in.bits) + 3u) & ~3u);
+                // Improvements are strictly lighter, so the one a record kept is its last.
+                for (const KeptLevels::Improvement& m : kept.improvements)
+                    if (load_weight(m.record) == m.weight)
+                        kept.inverted.push_back({m.tested, m.own});
+                kept.improvements.clear();
+                // Beyond what it may keep, the trial goes on as one that keeps nothing; levels alone
+                // are of no use then.
+                kept.given_up = ws.storage_bytes() > ws.keep_most;
+            }
+            if (kept.given_up && ws.levels_only) {
+                pool->clear();
+                npool->clear();
+                return false;
+            }
         }
         pool->clear();
         std::swap(pool, npool);
@@ -564,7 +630,9 @@ struct CountedPool {
 // this thread. The pool use the unsplit trial would measure, chunk ends included, is counted from the
 // parts' allocations in the unsplit order; where the parts together pass the memory limit (the unsplit
 // trial is then sure to pass it as well), they stop, and the level runs again unsplit to find where.
-template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigned& measured) {
+// Where a part cannot get memory, the trial gives up (`gave_up`, false) before it has offered anything:
+// it is then to run unsplit.
+template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigned& measured, bool& gave_up) {
     TrialWorkspace& ws = in.ws;
     const ColoredGraph& G = in.G;
     const unsigned n = G.num_vertices();
@@ -696,7 +764,11 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
             lp.passed_max = passed_max;
             lp.failed_min = failed_min;
         };
-        ws.crew->run_parts(parts, part);
+        if (!ws.crew->run_parts(parts, part)) {
+            clear_all();
+            gave_up = true;
+            return false;
+        }
         if (cancelled) {
             clear_all();
             return false;
@@ -758,9 +830,11 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
     const std::vector<PTree>& last = ws.trees[cur];
     const double threshold = double(in.set.pruning_threshold());
     const bool verdicts = !LOGGED;
+    std::atomic<bool> no_room{false}; // a part's lists passed its share of the crew's budget
+    const std::size_t room = room_beside(ws, in.memory_limit);
     const std::function<void(unsigned)> recover_ahead = [&](unsigned j) {
         LevelPart& lp = *ws.parts[j];
-        TrialWorkspace& rs = start_last_level(lp);
+        TrialWorkspace& rs = start_last_level(lp, ws.crew->budget, room / parts);
         lp.verdicts.clear();
         BlockHandle stack[MAX_COLORS + 2];
         for (unsigned u = j; u < n; u += parts) {
@@ -769,6 +843,10 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
                 continue;
             if (ws.cancel && ws.cancel->load(std::memory_order_relaxed))
                 return;
+            if (no_room.load(std::memory_order_relaxed) || !lists_covered(lp)) {
+                no_room = true;
+                return;
+            }
             const Mempool& pool = in_parts(u);
             for (const Graph::Edge& e : G.adjacency[u]) {
                 if (!in.end[e.target])
@@ -795,9 +873,11 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
             }
         }
     };
-    ws.crew->run_parts(parts, recover_ahead);
     TrialInput last_level = in;
-    last_level.recovered_ahead = true;
+    // Without the parts' lists, the level recovers and tests every path itself, as the unsplit one does.
+    last_level.recovered_ahead = ws.crew->run_parts(parts, recover_ahead) && !no_room;
+    if (!last_level.recovered_ahead)
+        forget_last_level(ws.parts);
     last_level.ahead_threshold = threshold;
     const bool ended = finish<LOGGED>(last_level, last, in_parts, pool_used, measured);
     if (ended)
@@ -821,16 +901,26 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
     const bool keep = ws.keep_levels && !split && levels_can_be_kept(k, c);
     ws.kept.usable = false;
     unsigned measured = 0; // the largest pool use this trial has measured
-    bool ended;
+    bool ended, gave_up = false;
     if (ws.log) {
         ws.log->clear();
-        ended = split  ? run_split_trial<true>(in, measured)
+        ended = split  ? run_split_trial<true>(in, measured, gave_up)
                 : keep ? run_trial<true, true>(in, measured)
                        : run_trial<true>(in, measured);
     } else if (keep) {
         ended = run_trial<false, true>(in, measured);
     } else {
-        ended = split ? run_split_trial<false>(in, measured) : run_trial<false>(in, measured);
+        ended = split ? run_split_trial<false>(in, measured, gave_up) : run_trial<false>(in, measured);
+    }
+    if (gave_up) {
+        // A part could not get memory: the trial runs again unsplit, as on one thread.
+        measured = 0;
+        if (ws.log) {
+            ws.log->clear();
+            ended = run_trial<true>(in, measured);
+        } else {
+            ended = run_trial<false>(in, measured);
+        }
     }
     if (ws.keep_peak)
         ws.measured_peak = measured;
@@ -910,8 +1000,9 @@ unsigned kept_pool_use(const KeptLevels& kept, float threshold, bool& exact, uns
 // records of their vertices and test the finished paths that pass the level's first threshold against
 // the set, then this thread offers those paths in the level's order. A path whose refuser is still kept
 // is passed over: the set would refuse it again. The threshold can rise when an offer evicts several kept
-// paths; from then on the level walks the records here, from the record after that offer's.
-static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>& trees, const Mempool& pool,
+// paths; from then on the level walks the records here, from the record after that offer's. False, having
+// offered nothing, where a part could not get memory or room in the crew's budget for its lists.
+static bool finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>& trees, const Mempool& pool,
                                  TrialCrew& crew, unsigned parts) {
     const ColoredGraph& G = in.G;
     TrialWorkspace& ws = in.ws;
@@ -942,14 +1033,20 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
             });
         }
     };
+    std::atomic<bool> no_room{false};
+    const std::size_t room = room_beside(ws, in.memory_limit);
     const std::function<void(unsigned)> part = [&](unsigned j) {
         LevelPart& lp = *ws.parts[j];
-        TrialWorkspace& rs = start_last_level(lp);
+        TrialWorkspace& rs = start_last_level(lp, crew.budget, room / parts);
         lp.finished.clear();
         BlockHandle stack[MAX_COLORS + 2];
         for (unsigned u = j; u < n; u += parts) {
             if (trees[u].root == 0)
                 continue;
+            if (no_room.load(std::memory_order_relaxed) || !lists_covered(lp)) {
+                no_room = true;
+                return;
+            }
             walk(u, 0, &threshold, stack,
                  [&](unsigned v, unsigned seq, float cand, double tested, const unsigned char* rec) {
                      bool known = false;
@@ -970,7 +1067,10 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
                  });
         }
     };
-    crew.run_parts(parts, part);
+    if (!crew.run_parts(parts, part) || no_room) {
+        forget_last_level(ws.parts);
+        return false;
+    }
 
     std::vector<const PathSet::Entry*> removed;
     std::unordered_set<const PathSet::Entry*> gone;
@@ -1027,6 +1127,7 @@ static void finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
             }
         }
     }
+    return true;
 }
 
 bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
@@ -1050,10 +1151,9 @@ bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const st
     const Mempool& pool = kept.pools[levels.gen];
     // The level gives up at its first accepted candidate where the generation it reads is beyond the
     // limit; only the level on this thread stops there.
-    if (crew && split_parts >= 2 && pool_used <= memory_limit) {
-        finish_kept_in_parts(in, kept.trees[levels.gen], pool, *crew, split_parts);
+    if (crew && split_parts >= 2 && pool_used <= memory_limit &&
+        finish_kept_in_parts(in, kept.trees[levels.gen], pool, *crew, split_parts))
         return true;
-    }
     const auto in_pool = [&](unsigned) -> const Mempool& { return pool; };
     unsigned unused = 0;
     return finish<false>(in, kept.trees[levels.gen], in_pool, pool_used, unused);

@@ -23,6 +23,95 @@ inline constexpr unsigned TRIAL_MEMORY_LIMIT = 0x4000000;
 // Colours a colour-set key can hold.
 inline constexpr unsigned MAX_COLORS = 31;
 
+// What the threads of a search may keep beside the pools of their trials, in bytes: the offer logs,
+// set copies and kept levels of runs ahead, and the lists of split last levels. Shared by every thread
+// of a search; a holder takes bytes before it keeps them and gives them back when it lets them go.
+class KeepBudget {
+public:
+    explicit KeepBudget(std::size_t bound) : bound(bound) {}
+    KeepBudget(const KeepBudget&) = delete;
+    KeepBudget& operator=(const KeepBudget&) = delete;
+
+    // Takes `bytes`; false, taking nothing, where the bound would be passed. Safe from several threads.
+    bool take(std::size_t bytes) {
+        std::size_t now = used.load(std::memory_order_relaxed);
+        do {
+            if (bytes > bound - now)
+                return false;
+        } while (!used.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+        std::size_t seen = most.load(std::memory_order_relaxed);
+        while (now + bytes > seen &&
+               !most.compare_exchange_weak(seen, now + bytes, std::memory_order_relaxed)) {
+        }
+        return true;
+    }
+    void give(std::size_t bytes) { used.fetch_sub(bytes, std::memory_order_relaxed); }
+
+    std::size_t in_use() const { return used.load(std::memory_order_relaxed); }
+    // The most that was taken at once.
+    std::size_t most_used() const { return most.load(std::memory_order_relaxed); }
+
+private:
+    const std::size_t bound;
+    std::atomic<std::size_t> used{0}, most{0};
+};
+
+// One holder's bytes of a KeepBudget, taken in steps as the holder grows and given back when the share
+// is released, replaced or destroyed. A share without a budget covers anything up to its own most.
+class KeepShare {
+public:
+    KeepShare() = default;
+    explicit KeepShare(KeepBudget* budget, std::size_t most = SIZE_MAX) : budget(budget), most(most) {}
+    KeepShare(const KeepShare&) = delete;
+    KeepShare& operator=(const KeepShare&) = delete;
+    KeepShare(KeepShare&& other) noexcept : budget(other.budget), most(other.most), held(other.held) {
+        other.held = 0;
+    }
+    KeepShare& operator=(KeepShare&& other) noexcept {
+        if (this != &other) {
+            release();
+            budget = other.budget;
+            most = other.most;
+            held = other.held;
+            other.held = 0;
+        }
+        return *this;
+    }
+    ~KeepShare() { release(); }
+
+    // Makes the share cover `bytes` in all: false, leaving it as it was, where they pass the share's own
+    // most or the budget has no room for them. Takes at least 64 KiB at a time, so that a holder that
+    // grows entry by entry asks the budget seldom.
+    bool cover(std::size_t bytes) {
+        if (bytes <= held)
+            return true;
+        if (bytes > most)
+            return false;
+        if (!budget)
+            return true;
+        const std::size_t step = std::min(std::max(bytes - held, STEP), most - held);
+        if (!budget->take(step))
+            return false;
+        held += step;
+        return true;
+    }
+    void release() {
+        if (budget && held)
+            budget->give(held);
+        held = 0;
+    }
+    bool serves(const KeepBudget* of) const { return budget == of; }
+    // From now on the share covers at most `bytes` (and no more than before).
+    void limit(std::size_t bytes) { most = std::min(most, bytes); }
+    void set_most(std::size_t bytes) { most = bytes; }
+
+private:
+    static constexpr std::size_t STEP = std::size_t(64) << 10;
+    KeepBudget* budget = nullptr;
+    std::size_t most = SIZE_MAX;
+    std::size_t held = 0;
+};
+
 // The paths a trial offered to its set, in order, each with the set's threshold right after the offer,
 // and what the trial's bound tests saw between two offers: the largest sum that passed and the
 // smallest that failed. A trial reads nothing of its set but the threshold, so on another set whose
@@ -40,6 +129,10 @@ struct OfferLog {
     bool ranges = true;
     std::vector<double> passed_max; // -infinity: none passed
     std::vector<double> failed_min; // +infinity: none failed (a NaN sum fails whatever the threshold)
+    // What the log may hold: a log that would grow beyond its share drops every offer and notes no
+    // more (`dropped`); its trial can then not be replayed.
+    KeepShare share;
+    bool dropped = false;
 
     void clear() {
         vertices.clear();
@@ -48,6 +141,12 @@ struct OfferLog {
         thresholds.clear();
         passed_max.assign(1, -HUGE_VAL);
         failed_min.assign(1, HUGE_VAL);
+        dropped = false;
+    }
+    // The bytes its lists hold.
+    std::size_t bytes() const {
+        return (vertices.capacity() + ends.capacity() + weights.capacity() + thresholds.capacity()) * 4 +
+               (passed_max.capacity() + failed_min.capacity()) * 8;
     }
     void tested(double sum, bool passed) {
         if (passed)
@@ -56,12 +155,27 @@ struct OfferLog {
             failed_min.back() = sum;
     }
     void note(const std::vector<unsigned>& path, float weight, float threshold) {
+        if (dropped)
+            return;
         vertices.insert(vertices.end(), path.begin(), path.end());
         ends.push_back(unsigned(vertices.size()));
         weights.push_back(weight);
         thresholds.push_back(threshold);
         passed_max.push_back(-HUGE_VAL);
         failed_min.push_back(HUGE_VAL);
+        if (!share.cover(bytes()))
+            drop();
+    }
+    // Lets go of every offer: the tests go on into one stretch that nothing reads.
+    void drop() {
+        dropped = true;
+        ranges = false;
+        for (auto* list : {&vertices, &ends})
+            std::vector<unsigned>().swap(*list);
+        for (auto* list : {&weights, &thresholds})
+            std::vector<float>().swap(*list);
+        std::vector<double>(1, -HUGE_VAL).swap(passed_max);
+        std::vector<double>(1, HUGE_VAL).swap(failed_min);
     }
     // Whether the bound tests of stretch i come out the same with `threshold`.
     bool same_tests(std::size_t i, float threshold) const {
@@ -75,12 +189,18 @@ class TrialCrew {
 public:
     virtual ~TrialCrew() = default;
     // Runs part(0) .. part(count - 1) and returns when every part has ended: the calling thread runs
-    // parts itself and the crew's threads join in. The first exception a part threw is rethrown here.
-    virtual void run_parts(unsigned count, const std::function<void(unsigned)>& part) = 0;
+    // parts itself and the crew's threads join in. False when a part could not get memory
+    // (std::bad_alloc): the level is then to be run otherwise, on this thread alone. Any other exception
+    // a part threw is rethrown here.
+    virtual bool run_parts(unsigned count, const std::function<void(unsigned)>& part) = 0;
     // Joins in the parts under way, if there are any, until none is left to start. A trial running
     // beside a split one calls it between two vertices whenever asked() reads true.
     virtual void lend_a_hand() = 0;
     bool asked() const { return help_asked.load(std::memory_order_relaxed); }
+
+    // What the parts' lists may hold beside the trial's pools (null: no bound). A part whose lists would
+    // pass it gives up, as one that cannot get memory does.
+    KeepBudget* budget = nullptr;
 
 protected:
     std::atomic<bool> help_asked{false};
@@ -104,9 +224,10 @@ struct TrialWorkspace;
 // whatever the order; with larger records the order decides what chunk ends waste, and only an upper
 // bound is known.
 struct KeptLevels {
-    bool usable = false; // the levels ran to their end (the trial too, but with keep_trial_levels)
-    unsigned gen = 0;    // that generation is pools[gen] and trees[gen] of its workspace
-    float threshold = 0; // the threshold its levels ran at
+    bool usable = false;   // the levels ran to their end (the trial too, but with keep_trial_levels)
+    bool given_up = false; // they grew beyond the workspace's keep_most: the trial keeps nothing
+    unsigned gen = 0;      // that generation is pools[gen] and trees[gen] of its workspace
+    float threshold = 0;   // the threshold its levels ran at
     // Per record whose weight came from a candidate that tested below its own record: its own test and
     // that record's. A threshold above the first and at most the second is not taken.
     std::vector<std::pair<double, double>> inverted;
@@ -128,6 +249,7 @@ struct KeptLevels {
     // list: the threads of a search would otherwise ask the heap for it trial after trial.
     void reset(float at) {
         usable = false;
+        given_up = false;
         gen = 0;
         threshold = at;
         inverted.clear();
@@ -142,6 +264,8 @@ struct KeptLevels {
         lowest.clear();
         record_bytes.clear();
     }
+    // The bytes its lists hold. O(generations).
+    std::size_t bytes() const;
     // A new, empty list at the end of `lists` (own_tests or lowest).
     std::vector<double>& new_list(std::vector<std::vector<double>>& lists) {
         if (spare_lists.empty())
@@ -193,6 +317,9 @@ struct LevelPart {
         const PathSet::Entry* refused_by; // the kept entry that refused it when the level began
     };
     std::vector<Finished> finished;
+    // The crew's budget, for the lists of a last level (verdicts, finished and the recovery's memo):
+    // they grow with the finished paths, not with the records.
+    KeepShare share;
 };
 
 // Storage of the trials, kept from one trial to the next so that a search stops asking the heap for
@@ -226,6 +353,13 @@ struct TrialWorkspace {
     bool keep_levels = false;
     bool levels_only = false; // set by keep_trial_levels while it runs
     KeptLevels kept;          // of keep_levels and keep_trial_levels
+    // The most that the workspace may hold while it keeps levels (its chunks, the lists of `kept` and
+    // the prefixes kept): a trial that would pass it keeps nothing (keep_trial_levels then gives up).
+    std::size_t keep_most = SIZE_MAX;
+
+    // The bytes that the workspace holds: its chunks, the lists of `kept`, the memo of prefixes and
+    // the recovery's arrays. O(generations).
+    std::size_t storage_bytes() const;
 
     // Threads to share levels with. With split_parts >= 2 (and k >= 3) a trial splits every level but
     // the last into that many parts by target vertex, which the crew runs at once; each target's trie is

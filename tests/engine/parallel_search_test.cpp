@@ -5,10 +5,13 @@
 // searches stopped at a chosen trial.
 #include "networks.h"
 #include "real_data.h"
+#include "refused_memory.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -74,9 +78,11 @@ struct Outcome {
     std::string errors; // what went to the standard error stream
     bool foreign_thread;
     double held_cpu_seconds;
-    unsigned trials_run;      // may differ: runs thrown away
-    unsigned trials_finished; // passes whose levels ran ahead, finished on the committed set
-    unsigned peak_mem;        // peak_mem_usage, measured from 0
+    unsigned trials_run; // may differ: runs thrown away
+    // The ways the runs ahead were taken in: as they ran, replayed, finished from their kept levels, run
+    // again.
+    unsigned trials_as_run, trials_replayed, trials_finished, trials_rerun;
+    unsigned peak_mem; // peak_mem_usage, measured from 0
 };
 
 struct Search {
@@ -90,15 +96,26 @@ struct Search {
     // they are stopped at this question.
     unsigned stop_cap = 0;
 
+    // With `refused`, every refused.every-th allocation fails while the search runs (see refusals).
+    struct Refusals {
+        unsigned every;
+        bool spare_this_thread;
+    };
+
     Outcome run(unsigned threads, unsigned stop_at = 0, unsigned hold_at = 0,
-                double split_from = SPLIT_TRIALS_FROM) const {
+                const AheadPolicy& policy = AheadPolicy(), std::optional<Refusals> refused = {}) const {
         CheckingMonitor monitor;
         monitor.stop_at = stop_at ? stop_at : stop_cap;
         monitor.hold_at = hold_at;
+        monitor.texts.reserve(100000); // so that the monitor's own allocations seldom fail
         testing::internal::CaptureStderr();
         peak_mem_usage = 0;
-        const SearchResult result = lightest_path(P, max_paths, max_common, mode, depth, monitor,
-                                                  memory_limit, threads, split_from);
+        std::optional<refusals::Armed> failing;
+        if (refused)
+            failing.emplace(refused->every, refused->spare_this_thread);
+        SearchResult result = lightest_path(P, max_paths, max_common, mode, depth, monitor, memory_limit,
+                                            threads, policy);
+        failing.reset();
         Outcome r;
         r.errors = testing::internal::GetCapturedStderr();
         for (const PathSet::Entry& e : result.paths.entries)
@@ -113,11 +130,21 @@ struct Search {
         r.foreign_thread = monitor.foreign_thread;
         r.held_cpu_seconds = monitor.held_cpu_seconds;
         r.trials_run = result.trials_run;
+        r.trials_as_run = result.trials_as_run;
+        r.trials_replayed = result.trials_replayed;
         r.trials_finished = result.trials_finished;
+        r.trials_rerun = result.trials_rerun;
         r.peak_mem = peak_mem_usage;
         return r;
     }
 };
+
+// Every trial that the calling thread runs itself split among the threads.
+AheadPolicy splitting() {
+    AheadPolicy policy;
+    policy.split_from = 0;
+    return policy;
+}
 
 void expect_same(const Outcome& one, const Outcome& many, const std::string& what) {
     EXPECT_FALSE(many.foreign_thread) << what << ": the monitor was called from another thread";
@@ -210,7 +237,7 @@ Search random_search(std::mt19937& rng, unsigned number) {
 TEST(ParallelSearchTest, RandomSearchesGiveOnEveryThreadCountWhatOneThreadGives) {
     std::mt19937 rng(20261222);
     const unsigned searches = UNDER_TSAN ? 40 : 300;
-    unsigned out_of_memory = 0, stopped_rounds = 0, thrown_away = 0, finished = 0;
+    unsigned out_of_memory = 0, stopped_rounds = 0;
     for (unsigned number = 0; number < searches; ++number) {
         const Search s = random_search(rng, number);
         const Outcome one = s.run(1);
@@ -220,11 +247,9 @@ TEST(ParallelSearchTest, RandomSearchesGiveOnEveryThreadCountWhatOneThreadGives)
             expect_same(one, many, s.what + ", " + std::to_string(threads) + " threads");
             if (HasFailure())
                 return;
-            thrown_away += many.trials_run > many.preheat_trials + many.final_trials;
-            finished += many.trials_finished > 0;
         }
         // Every trial that the calling thread runs itself split among the threads.
-        expect_same(one, s.run(8, 0, 0, 0.0), s.what + ", 8 threads, split");
+        expect_same(one, s.run(8, 0, 0, splitting()), s.what + ", 8 threads, split");
         if (HasFailure())
             return;
         // The same search stopped at a trial in its middle.
@@ -235,13 +260,92 @@ TEST(ParallelSearchTest, RandomSearchesGiveOnEveryThreadCountWhatOneThreadGives)
         if (HasFailure())
             return;
     }
-    std::cout << out_of_memory << " searches ran out of memory; " << thrown_away << " of " << 3 * searches
-              << " runs on several threads threw trials away, " << finished
-              << " finished runs ahead on the committed set\n";
+    std::cout << out_of_memory << " searches ran out of memory\n";
     EXPECT_GT(out_of_memory, searches / 20) << "the memory limits should force the fallbacks";
-    EXPECT_GT(thrown_away, searches / 10) << "the threads should run trials ahead";
-    EXPECT_GT(finished, searches / 10) << "runs ahead should be finished on the committed set";
     EXPECT_GT(stopped_rounds, searches / 2);
+}
+
+// Every way of taking a run ahead in, forced by the policy's route, gives what one thread gives. With a
+// route nothing depends on how long the trials take, so which way each run is taken in is the same on
+// every machine, and the counts below say that each way was taken.
+TEST(ParallelSearchTest, EveryWayOfTakingARunInGivesWhatOneThreadGives) {
+    using Way = AheadPolicy::Way;
+    struct Route {
+        const char* name;
+        Way way;
+        unsigned threads;
+        bool split; // the calling thread's own trials split their levels
+    };
+    const Route routes[] = {
+        {"as it ran", Way::AS_RUN, 3, false},    {"replayed", Way::REPLAYED, 3, false},
+        {"finished", Way::FINISHED, 3, false},   {"finished, 8 threads", Way::FINISHED, 8, false},
+        {"run again", Way::RUN_AGAIN, 3, false}, {"run again split", Way::RUN_AGAIN, 8, true},
+    };
+    // Per route, the searches (plain ones, then those with a query) in which the way was taken.
+    unsigned taken[std::size(routes)][2] = {};
+    unsigned searches[2] = {};
+    std::mt19937 rng(20261231);
+    for (unsigned number = 0; number < (UNDER_TSAN ? 30u : 150u); ++number) {
+        const Search s = random_search(rng, number);
+        const bool query = !s.P.query.empty();
+        ++searches[query];
+        const Outcome one = s.run(1);
+        for (std::size_t r = 0; r < std::size(routes); ++r) {
+            AheadPolicy policy;
+            policy.route = routes[r].way;
+            policy.split_from = routes[r].split ? 0 : HUGE_VAL;
+            const Outcome many = s.run(routes[r].threads, 0, 0, policy);
+            expect_same(one, many, s.what + ", " + routes[r].name);
+            if (HasFailure())
+                return;
+            const unsigned passes = many.preheat_trials + many.final_trials;
+            const unsigned ways[] = {many.trials_as_run, many.trials_replayed, many.trials_finished,
+                                     many.trials_rerun};
+            taken[r][query] += ways[unsigned(routes[r].way)] > 0;
+            if (routes[r].way == Way::RUN_AGAIN) {
+                EXPECT_EQ(many.trials_rerun, passes) << s.what << ": every pass runs again";
+            }
+            if (query) {
+                EXPECT_EQ(many.trials_finished, 0u) << s.what << ": a query trial keeps no levels";
+            }
+        }
+    }
+    for (std::size_t r = 0; r < std::size(routes); ++r) {
+        std::cout << routes[r].name << ": taken in " << taken[r][0] << " of " << searches[0]
+                  << " plain searches and " << taken[r][1] << " of " << searches[1] << " with a query\n";
+        EXPECT_GT(taken[r][0], searches[0] / 4) << routes[r].name;
+        if (routes[r].way != Way::FINISHED) {
+            EXPECT_GT(taken[r][1], searches[1] / 4) << routes[r].name << ", with a query";
+        }
+    }
+}
+
+// What the runs ahead and the split last levels may keep, bounded down to nothing: every run ahead that
+// would keep more stops keeping and its pass is taken in another way, a last level whose lists would
+// pass the bound runs on the calling thread, and the result stays the one-thread result.
+TEST(ParallelSearchTest, RunsThatWouldKeepBeyondTheBudgetLeaveTheOneThreadResult) {
+    struct Bound {
+        std::size_t budget, per_run;
+    };
+    const Bound bounds[] = {
+        {0, 0}, {std::size_t(64) << 10, std::size_t(64) << 10}, {std::size_t(1) << 20, 200000}};
+    std::mt19937 rng(31122026);
+    for (unsigned number = 0; number < (UNDER_TSAN ? 15u : 80u); ++number) {
+        Search s = random_search(rng, number);
+        if (number % 2 == 0)
+            s.max_common = 0; // a set that seldom fills: every finished path is offered and logged
+        const Outcome one = s.run(1);
+        for (const Bound& b : bounds) {
+            AheadPolicy policy;
+            policy.keep_budget = b.budget;
+            policy.keep_per_run = b.per_run;
+            policy.split_from = number % 3 == 0 ? 0 : SPLIT_TRIALS_FROM;
+            const Outcome many = s.run(8, 0, 0, policy);
+            expect_same(one, many, s.what + ", keep budget " + std::to_string(b.budget));
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 // The random searches with every weight and cost scaled up by 2.5e9, so that paths of 1e10 and more, which
@@ -271,7 +375,7 @@ TEST(ParallelSearchTest, SearchesOfPathsOfTenBillionGiveOnEveryThreadCountWhatOn
             if (HasFailure())
                 return;
         }
-        expect_same(one, s.run(8, 0, 0, 0.0), s.what + ", 8 threads, split");
+        expect_same(one, s.run(8, 0, 0, splitting()), s.what + ", 8 threads, split");
         if (HasFailure())
             return;
     }
@@ -304,7 +408,7 @@ TEST(ParallelSearchTest, RealNetworksGiveOnEveryThreadCountWhatOneThreadGives) {
         EXPECT_EQ(one.outcome, SearchOutcome::COMPLETED) << s.what;
         EXPECT_EQ(one.entries.size(), 50u + SPARE_ENTRIES) << s.what;
         expect_same(one, s.run(8), s.what + ", 8 threads");
-        expect_same(one, s.run(8, 0, 0, 0.0), s.what + ", 8 threads, split");
+        expect_same(one, s.run(8, 0, 0, splitting()), s.what + ", 8 threads, split");
         if (c.k != 6)
             continue;
         expect_same(one, s.run(3), s.what + ", 3 threads");
@@ -335,10 +439,165 @@ TEST(ParallelSearchTest, HoldingTheMonitorHoldsEveryThread) {
 
 TEST(ParallelSearchTest, DefaultThreadCountIsTheHardwareCappedByMemory) {
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    EXPECT_GE(default_search_threads(), 1u);
-    EXPECT_LE(default_search_threads(), hardware);
+    const Graph net = testnet::make_network(10, {{0, 1, 1.0f}, {1, 2, 1.0f}});
+    EXPECT_GE(default_search_threads(net), 1u);
+    EXPECT_LE(default_search_threads(net), hardware);
     // Trials that may each take nearly 4 GiB: no machine here has 16 times that.
-    EXPECT_EQ(default_search_threads(0xffffffffu), 1u);
+    EXPECT_EQ(default_search_threads(net, 0xffffffffu), 1u);
+}
+
+// The address space the process has mapped now, in bytes.
+std::size_t address_space_in_use() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Under a limit of the address space, the default leaves room for every thread's trial: with 600 MiB
+// left, trials of 64 MiB fit only a few threads beside their stacks, the allocator's arenas and what
+// the runs ahead may keep; with 64 GiB left, the limit caps nothing.
+TEST(ParallelSearchDeathTest, DefaultThreadCountFitsTheAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const Graph net = testnet::make_network(10, {{0, 1, 1.0f}, {1, 2, 1.0f}});
+    const unsigned unlimited = default_search_threads(net);
+    struct Case {
+        std::size_t left;     // address space left to the process
+        unsigned least, most; // the default thread count expected
+    };
+    const Case cases[] = {
+        {std::size_t(200) << 20, 1, 1},
+        {std::size_t(600) << 20, std::min(2u, hardware), 3},
+        {std::size_t(64) << 30, unlimited, unlimited},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(
+            {
+                rlimit limit;
+                getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = address_space_in_use() + c.left;
+                setrlimit(RLIMIT_AS, &limit);
+                const unsigned threads = default_search_threads(net);
+                std::exit(threads >= c.least && threads <= c.most ? 0 : 10 + int(threads));
+            },
+            testing::ExitedWithCode(0), "")
+            << (c.left >> 20) << " MiB left";
+}
+
+// Whether `r` holds paths of `s` as a search can have found them: k distinct vertices each, one after
+// another along edges of the network, from a start vertex to an end vertex, lightest first.
+bool plausible(const Search& s, const Outcome& r) {
+    const Graph& g = s.P.graph;
+    for (std::size_t i = 0; i < r.entries.size(); ++i) {
+        const Path& path = r.entries[i].first;
+        if (path.size() != s.P.path_length || !s.P.start_vertices[path.front()] ||
+            !s.P.end_vertices[path.back()])
+            return false;
+        for (std::size_t j = 0; j < path.size(); ++j) {
+            if (std::count(path.begin(), path.end(), path[j]) != 1)
+                return false;
+            const auto& list = g.adjacency[path[j]];
+            if (j > 0 && std::none_of(list.begin(), list.end(),
+                                      [&](const Graph::Edge& e) { return e.target == path[j - 1]; }))
+                return false;
+        }
+        if (i > 0 &&
+            std::bit_cast<float>(r.entries[i - 1].second) > std::bit_cast<float>(r.entries[i].second))
+            return false;
+    }
+    return true;
+}
+
+// The system refuses memory to the other threads, at every allocation or at every few hundredth: their
+// working copies, runs, logs, copies of the set and parts of split levels. Work ahead is optional, so
+// the search gives exactly what one thread gives.
+TEST(ParallelSearchTest, MemoryRefusedToTheOtherThreadsLeavesTheOneThreadResult) {
+    std::mt19937 rng(424242);
+    for (unsigned number = 0; number < (UNDER_TSAN ? 10u : 60u); ++number) {
+        Search s = random_search(rng, number);
+        if (!s.P.query.empty())
+            continue; // query trials allocate alike on every thread; the plain ones have more to refuse
+        const Outcome one = s.run(1);
+        for (unsigned every : {1u, 3u, 40u, 700u})
+            for (bool split : {false, true}) {
+                AheadPolicy policy;
+                policy.split_from = split ? 0 : SPLIT_TRIALS_FROM;
+                const Outcome many = s.run(8, 0, 0, policy, Search::Refusals{every, true});
+                expect_same(one, many,
+                            s.what + ", every " + std::to_string(every) + "th allocation refused" +
+                                (split ? ", split" : ""));
+                if (HasFailure())
+                    return;
+            }
+    }
+}
+
+// Where every thread's allocations may fail, the calling thread's too, the search ends with the
+// one-thread result, or with the out-of-memory outcome and the paths it had found; nothing ends the
+// process.
+TEST(ParallelSearchTest, MemoryRefusedToEveryThreadEndsTheSearchWithItsPaths) {
+    std::mt19937 rng(777);
+    unsigned completed = 0, refused = 0;
+    for (unsigned number = 0; number < (UNDER_TSAN ? 10u : 60u); ++number) {
+        const Search s = random_search(rng, number);
+        const Outcome one = s.run(1);
+        for (unsigned every : {500u, 5000u, 50000u}) {
+            const Outcome many = s.run(8, 0, 0, AheadPolicy(), Search::Refusals{every, false});
+            const std::string what = s.what + ", every " + std::to_string(every) + "th allocation refused";
+            if (many.outcome == SearchOutcome::OUT_OF_MEMORY && one.outcome != SearchOutcome::OUT_OF_MEMORY) {
+                ++refused;
+                EXPECT_TRUE(plausible(s, many)) << what;
+                EXPECT_NE(many.errors.find("error: out of memory"), std::string::npos) << what;
+            } else {
+                ++completed;
+                EXPECT_EQ(one.entries, many.entries) << what;
+                EXPECT_EQ(one.outcome, many.outcome) << what;
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+    std::cout << completed << " searches ended as on one thread, " << refused << " out of memory\n";
+    EXPECT_GT(refused, 0u);
+}
+
+// The address space of the process is limited, so that the trials of eight threads no longer all fit:
+// the search ends with the one-thread paths, or with the out-of-memory outcome and the paths it had
+// found, and never aborts.
+TEST(ParallelSearchDeathTest, AnAddressSpaceLimitEndsTheSearchWithItsPaths) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve address space of their own (the allocation hook stands in)";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::mt19937 rng(99);
+    std::vector<EdgeSpec> edges;
+    for (unsigned i = 0; i < 3000; ++i)
+        edges.push_back({below(rng, 250), below(rng, 250),
+                         testnet::weight_of_probability(float(1 + below(rng, 999)) / 1000.0f)});
+    Search s;
+    const std::vector<bool> all(250, true);
+    s.P = testnet::make_problem(testnet::make_network(250, edges), all, all, 7);
+    s.max_common = 4;
+    const Outcome one = s.run(1);
+    ASSERT_EQ(one.outcome, SearchOutcome::COMPLETED);
+    for (std::size_t mib : {24, 48, 96, 160, 320})
+        EXPECT_EXIT(
+            {
+                rlimit limit;
+                getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = address_space_in_use() + (mib << 20);
+                setrlimit(RLIMIT_AS, &limit);
+                const Outcome many = s.run(8);
+                const bool same = many.outcome == SearchOutcome::COMPLETED && many.entries == one.entries;
+                const bool ended = many.outcome == SearchOutcome::OUT_OF_MEMORY && plausible(s, many);
+                std::exit(same || ended ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << mib << " MiB of address space left";
 }
 
 } // namespace

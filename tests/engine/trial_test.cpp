@@ -304,7 +304,7 @@ TEST(TrialTest, FindsTheLightestColourfulPathOfRandomColourings) {
 // parts end in any order.
 struct ThreadCrew : TrialCrew {
     unsigned threads = 3;
-    void run_parts(unsigned count, const std::function<void(unsigned)>& part) override {
+    bool run_parts(unsigned count, const std::function<void(unsigned)>& part) override {
         std::vector<std::thread> crew;
         std::mutex mutex;
         std::exception_ptr error;
@@ -324,6 +324,7 @@ struct ThreadCrew : TrialCrew {
             t.join();
         if (error)
             std::rethrow_exception(error);
+        return true;
     }
     void lend_a_hand() override {}
 };
