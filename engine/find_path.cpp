@@ -1,3 +1,61 @@
+// The search driver, on one thread and on several.
+//
+// How a search runs on several threads
+// -------------------------------------
+// A search on one thread (run_in_order) draws a colouring for every pass, runs the pass's trial on the
+// result's path set and lets the driver's state (DriverState, Search::advance) choose the next pass. On
+// several threads the result is exactly that one, status texts, trial counts, peak_mem_usage and
+// out-of-memory answers included; the threads only get the trials done sooner. These are the rules the
+// code relies on:
+//
+// 1. Colourings in pass order. The calling thread draws every pass's colours from the search's one
+//    generator in pass order (take_trials_in: draws_of), whoever runs the trial and however often.
+// 2. Planning as if nothing changed. At every pass the calling thread plans the passes after it as if
+//    every trial ran to its end and changed neither the number of paths shown nor the threshold (in
+//    pre-heating as if every one changed the set, so that a round goes on), and, after a start or a
+//    dropped colour of the final search, also as if the trials ran out of memory (Planner::plan). How far
+//    ahead, and which runs keep their levels, is the policy's (AheadPolicy).
+// 3. Runs ahead on a snapshot. The other threads (WorkerPool) run the planned passes ahead, nearest
+//    first, in one of three kinds (RunKind): the whole trial on a copy of the committed set as it stood
+//    when the pass was planned, noting its offers and its bound tests (OfferLog); the same, keeping its
+//    levels too (KeptLevels); or only the levels, on no set, at the committed threshold when the run
+//    starts (keep_trial_levels).
+// 4. The take-in, in order. The calling thread takes every pass in at its turn (Speculation::take_in).
+//    A run ahead counts in the first of these ways that holds (AheadPolicy::Way):
+//      as it ran     it ran on the committed set as that stands (the same set object): its set is the
+//                    result;
+//      replayed      its offers, replayed on the committed set, meet thresholds under which every bound
+//                    test it made comes out the same, so it would have made the same offers there;
+//      finished      it kept its levels, and the committed threshold lets its last level run on the
+//                    committed set from them (can_finish_kept, finish_kept);
+//      run again     the pass runs on the calling thread, while every later pass waits.
+//    A pass that no thread has started yet runs on the calling thread at once. A test's route
+//    (AheadPolicy::route) tries one way first and takes timing out of the choices, so that every way can
+//    be forced and compared with one thread.
+// 5. Split levels. A trial that the calling thread runs itself (every later pass waits for it) splits
+//    every level but the last by target vertex among all the threads (TrialMode::split_parts), when the
+//    trial before it took policy.split_from seconds or more; finishing a run's kept levels walks the last
+//    level in parts as well. The records, bound tests and offers are those of the unsplit trial.
+// 6. Pool bytes are part of what the caller sees. A run's measured pool use is raised into
+//    peak_mem_usage only when the run counts, and it must be the one-thread trial's: split levels work
+//    the unsplit use out from their parts' allocations, chunk ends included, and kept levels from their
+//    counts of records (where only an upper bound is known, the run is finished only where that bound
+//    cannot change the peak). So are the out-of-memory answers and the fallbacks that follow them.
+// 7. The monitor is called only from the calling thread, in trial order, and while it is asked whether
+//    to stop, no thread starts a trial.
+// 8. A trial runs on the committed set itself, not on a copy, only where no run holds that set: no
+//    planned run has it as its base, and no run that left the plan is still under way (Planner::held).
+//    Otherwise a run that has not yet copied its base could read a set that the trial changes.
+// 9. Work ahead is optional. A thread that the system refuses memory gives its work up, what the runs
+//    ahead keep is bounded (AheadPolicy::keep_budget), and the passes concerned run on the calling thread
+//    as with fewer threads; only an allocation of the calling thread's own trial or of the committed set
+//    ends the search with OUT_OF_MEMORY (bench/README.md, "Memory", has the bound and the figures).
+//
+// The parts below, in order: the search's fixed input and its passes (Search, Pass, DriverState); a
+// thread's working copy (TrialRunner); the one-thread search; the runs (Task), the plan (Planner), the
+// spare storage of kept runs (Spares), the threads (WorkerPool), the take-in (Speculation); and the
+// driver's loop on several threads (take_trials_in).
+
 #include "find_path.h"
 
 #include "colored_graph.h"
@@ -127,13 +185,13 @@ unsigned default_search_threads(const Graph& net, unsigned memory_limit) {
     const double copy = double(net.num_edges()) * 2 * sizeof(Graph::Edge) +
                         n * (sizeof(std::vector<Graph::Edge>) + 3 * sizeof(unsigned) + 2 * sizeof(PTree));
     const double per_thread = copy + double(memory_limit) + double(ChunkCache::SLAB_SIZE);
-    const double kept = double(AheadPolicy().keep_budget);
+    const double budget = double(AheadPolicy().keep_budget);
     double fit = hardware;
     const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
     if (pages > 0 && page_size > 0)
         fit = std::min(fit, std::floor(double(pages) * double(page_size) / 4 / per_thread));
     if (const double available = meminfo_bytes("MemAvailable:"); available >= 0)
-        fit = std::min(fit, std::floor((available / 2 - kept) / per_thread));
+        fit = std::min(fit, std::floor((available / 2 - budget) / per_thread));
     rlimit space;
     if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
         // Every thread also maps a stack and, on its first allocation, an arena of the C library's
@@ -143,7 +201,7 @@ unsigned default_search_threads(const Graph& net, unsigned memory_limit) {
                                        ? double(stack.rlim_cur)
                                        : double(std::size_t(2) << 20);
         const double mapped = address_space_in_use();
-        const double left = double(space.rlim_cur) - std::max(mapped, 0.0) - kept;
+        const double left = double(space.rlim_cur) - std::max(mapped, 0.0) - budget;
         fit = std::min(fit, std::floor(left / (per_thread + stack_bytes + double(std::size_t(64) << 20))));
     }
     return unsigned(std::clamp(fit, 1.0, double(hardware)));
@@ -296,62 +354,53 @@ struct Search {
 // count when the trial runs.
 using Draws = std::vector<std::uint16_t>;
 
+// Ends a search that ran out of memory (its last pass a pre-heating one or not): the message on the
+// standard error stream and the outcome.
+void end_out_of_memory(SearchResult& result, bool preheating) {
+    std::fputs(preheating ? "error: out of memory while preheating\n" : "error: out of memory\n", stderr);
+    result.outcome = SearchOutcome::OUT_OF_MEMORY;
+}
+
 // One thread's working copy of the network, coloured and cut to the pass it ran last, and its trial
 // storage; the lists keep their storage between passes.
 class TrialRunner {
 public:
     explicit TrialRunner(const Search& search) : search(search), G(search.net) {}
 
-    // The trial of `pass` with the colours `draws` on `set`: true when it ran to its end. With
-    // keep_levels, an unsplit trial keeps its levels (see TrialWorkspace::keep_levels and hand_over).
-    bool run(const Pass& pass, const Draws& draws, PathSet& set, bool keep_peak,
-             const std::atomic<bool>* cancel, OfferLog* log, TrialCrew* crew = nullptr,
-             unsigned split_parts = 0, bool keep_levels = false, std::size_t keep_most = SIZE_MAX) {
+    // The trial of `pass` with the colours `draws` on `set`, run as `mode` says (its graph stamp is
+    // the runner's): true when it ran to its end.
+    bool run(const Pass& pass, const Draws& draws, PathSet& set, TrialMode mode) {
         prepare(pass, draws);
-        workspace->keep_most = keep_most;
-        workspace->keep_peak = keep_peak;
-        workspace->cancel = cancel;
-        workspace->log = log;
-        workspace->crew = crew;
-        workspace->split_parts = split_parts;
-        workspace->graph_stamp = stamp;
-        workspace->keep_levels = keep_levels;
+        mode.graph_stamp = stamp;
         const Problem& P = search.P;
         return P.query.empty() ? dynprog_trial(G, P.start_vertices, P.end_vertices, search.k, pass.c, set,
-                                               *search.B, search.memory_limit, workspace.get())
+                                               *search.B, search.memory_limit, workspace.get(), mode)
                                : query_trial(G, P.query, P.max_insertions, P.max_deletions, P.insertion_cost,
-                                             P.deletion_cost, set, *search.B, workspace.get());
+                                             P.deletion_cost, set, *search.B, workspace.get(), mode.log);
     }
 
     // Every level but the last of the trial of `pass` with the colours `draws` on a set of this
-    // threshold, kept in the workspace (see keep_trial_levels and hand_over) while it holds at most
-    // keep_most bytes: true when they ran to their end.
-    bool keep_levels(const Pass& pass, const Draws& draws, float threshold, const std::atomic<bool>* cancel,
-                     TrialCrew* crew, std::size_t keep_most) {
+    // threshold, kept in the workspace (see keep_trial_levels and hand_over): true when they ran to
+    // their end.
+    bool keep_levels(const Pass& pass, const Draws& draws, float threshold, const TrialMode& mode) {
         prepare(pass, draws);
-        workspace->keep_most = keep_most;
-        workspace->keep_peak = true;
-        workspace->cancel = cancel;
-        workspace->crew = crew;
-        workspace->split_parts = 0;
         const Problem& P = search.P;
         return keep_trial_levels(G, P.start_vertices, P.end_vertices, search.k, pass.c, threshold, *search.B,
-                                 search.memory_limit, *workspace);
+                                 search.memory_limit, *workspace, mode);
     }
 
-    // The trial of `pass` with the colours `draws` that kept its levels in `kept`, finished on `set`
+    // The trial of `pass` with the colours `draws` whose levels `with_levels` holds, finished on `set`
     // (see finish_kept): true when it ran to its end; `measured` is its pool use. With a crew, the last
     // level walks the records and tests the finished paths in `split_parts` parts.
-    bool finish_kept(const Pass& pass, const Draws& draws, PathSet& set, const TrialWorkspace& kept,
+    bool finish_kept(const Pass& pass, const Draws& draws, PathSet& set, const TrialWorkspace& with_levels,
                      unsigned& measured, TrialCrew* crew, unsigned split_parts) {
         prepare(pass, draws);
         const Problem& P = search.P;
         return ::finish_kept(G, P.start_vertices, P.end_vertices, search.k, pass.c, set, *search.B,
-                             search.memory_limit, kept, *workspace, measured, crew, split_parts);
+                             search.memory_limit, with_levels, *workspace, measured, crew, split_parts);
     }
 
-    unsigned measured_peak() const { return workspace ? workspace->measured_peak : 0; }
-    bool kept_levels() const { return workspace && workspace->kept.usable; }
+    bool kept_levels() const { return workspace && workspace->levels.usable; }
     std::size_t storage_bytes() const { return workspace ? workspace->storage_bytes() : 0; }
 
     // The workspace of the last trial or keep_levels, which kept its levels; the runner goes on with
@@ -398,7 +447,7 @@ private:
     bool valid = true;       // G holds the edges that `whole` and `thr` say
     bool whole = true;       // G holds every edge of the network
     float thr = 0.0f;        // otherwise G holds the edges up to this weight
-    std::uint64_t stamp = 1; // changes with G's entries (see TrialWorkspace::graph_stamp)
+    std::uint64_t stamp = 1; // changes with G's entries (see TrialMode::graph_stamp)
     std::unique_ptr<TrialWorkspace> workspace;
 };
 
@@ -422,18 +471,14 @@ void run_in_order(const Search& search, SearchMonitor& monitor, SearchResult& re
         search.progress_line(pass, state, paths);
         const std::size_t before_count = std::min<std::size_t>(search.max_paths, paths.entries.size());
         const float before_worst = paths.worst_weight;
-        const bool ok = runner.run(pass, draws, paths, false, nullptr, nullptr);
+        const bool ok = runner.run(pass, draws, paths, TrialMode());
         ++(pass.preheat ? result.preheat_trials : result.final_trials);
         ++result.trials_run;
-        const bool changed = std::min<std::size_t>(search.max_paths, paths.entries.size()) != before_count ||
-                             paths.worst_weight != before_worst;
+        const bool changed = search.changed(before_count, before_worst, paths);
         const Next next = search.advance(state, pass, ok, changed);
         result.final_colors = state.fc;
         if (next != Next::GO_ON) {
-            std::fputs(next == Next::OUT_OF_MEMORY ? "error: out of memory\n"
-                                                   : "error: out of memory while preheating\n",
-                       stderr);
-            result.outcome = SearchOutcome::OUT_OF_MEMORY;
+            end_out_of_memory(result, pass.preheat);
             return;
         }
         if (!(state.t < pass.T))
@@ -441,51 +486,62 @@ void run_in_order(const Search& search, SearchMonitor& monitor, SearchResult& re
     }
 }
 
-// One pass's run on a thread: its pass, the colours and the path set it runs on, and what came of it.
-// The fields after `cancel` are the speculation's, under its lock.
+// ---- The runs of a search on several threads (see the page at the head of this file) ----
+
+// What a run does.
+enum class RunKind {
+    WHOLE,                // the whole trial, on a copy of its base
+    WHOLE_KEEPING_LEVELS, // the same, keeping its levels too, for a finish on another set
+    LEVELS_ONLY,          // only the levels, on no set, at the threshold when it starts (keep_trial_levels)
+};
+
+enum class RunState { PLANNED, RUNNING, DONE };
+
+// Who ran a run and on what set.
+enum class RanOn {
+    WORKER,           // a worker, ahead: on a copy of its base, or on no set
+    CALLER_COPY,      // the calling thread, at its pass's turn, on a copy of the committed set
+    CALLER_COMMITTED, // the calling thread, on the committed set itself, which is then its result
+};
+
+// One pass's run: its pass, the colours, what it runs on and what came of it. The fields after
+// `cancel` are the speculation's, under its lock.
 struct Task {
     std::uint64_t index; // the pass, from 0
     Pass pass;
     std::shared_ptr<const Draws> draws;
-    std::shared_ptr<const PathSet> base;
+    RunKind kind = RunKind::WHOLE;
+    std::shared_ptr<const PathSet> base; // the set a whole run copies and runs on; none for levels only
+    float levels_threshold = 0;          // the threshold a run of levels only runs at
     std::atomic<bool> cancel{false};
 
-    bool started = false, done = false;
-    bool ok = false;
-    bool refused = false; // the calling thread's run: an allocation failed
+    RunState state = RunState::PLANNED;
+    RanOn ran_on = RanOn::WORKER;
+    bool again = false;     // the calling thread ran it again at its turn, after a run ahead
+    bool ok = false;        // the trial ran to its end
+    bool no_memory = false; // the calling thread's run: an allocation failed
     // A worker's run that gave its work up: the system refused it memory, or the keep budget had no
     // room for its copy of the set. Its pass runs again at its turn.
     bool gave_up = false;
-    bool own = false;                            // the calling thread ran it
-    bool again = false;                          // ... at its turn, after a run ahead (run_again)
     unsigned peak = 0;                           // the pool use the trial measured
     double seconds = 0;                          // how long it ran
     std::chrono::steady_clock::time_point began; // when a worker started it
-    std::optional<PathSet> result;
-    KeepShare result_share; // what the copy of the set holds of the keep budget
-    bool in_place = false;  // ran on the committed set itself, which is then its result
-    OfferLog offers;
-    // A run ahead of a pass that keep_trial_levels can take: a worker runs its levels on no set, at the
-    // committed set's threshold when it starts (`threshold`), and keeps them; the calling thread
-    // finishes the trial on the committed set at its turn. Such a task has no base. Where trials keep
-    // changing the set (pre-heating, say), the passes run ahead so.
-    bool levels_only = false;
-    float threshold = 0;
-    // A run ahead that runs the whole trial on a copy of its base and keeps its levels as well: where
-    // its own result does not count on the committed set, the calling thread finishes it there.
-    bool keep = false;
-    std::unique_ptr<TrialWorkspace> kept; // the workspace that holds the levels, once they ran
-    KeepShare kept_share;                 // what it holds of the keep budget
+    std::optional<PathSet> result;               // of a whole run on a copy
+    KeepShare result_share;                      // what the copy holds of the keep budget
+    OfferLog offers;                             // of a worker's whole run
+    // The workspace that holds the levels a run kept, once it ran, and what it holds of the budget.
+    std::unique_ptr<TrialWorkspace> levels_storage;
+    KeepShare levels_share;
 };
 
 // Whether the trial of `task`, whose run kept its levels, can be finished on `committed`: its threshold
 // allows it, and the pool use it would measure is known exactly or, bounded from above, stays within the
 // memory limit and below the largest use measured so far (the exact figure would then change nothing).
 bool finishable(const Task& task, const PathSet& committed, unsigned memory_limit) {
-    if (!task.kept || !can_finish_kept(task.kept->kept, committed.pruning_threshold()))
+    if (!task.levels_storage || !can_finish_kept(task.levels_storage->levels, committed.pruning_threshold()))
         return false;
     bool exact;
-    const unsigned use = kept_pool_use(task.kept->kept, committed.pruning_threshold(), exact);
+    const unsigned use = kept_pool_use(task.levels_storage->levels, committed.pruning_threshold(), exact);
     return exact || (use <= memory_limit && use <= peak_mem_usage.load());
 }
 
@@ -531,35 +587,331 @@ std::size_t set_copy_bytes(unsigned capacity, unsigned k) {
     return (std::size_t(capacity) + SPARE_ENTRIES) * (std::size_t(k) * 80 + 192);
 }
 
-// What became of a pass's trial when the calling thread took it in.
-enum class TakenIn {
-    DONE,    // the trial counted: the committed set is the one it left
-    RETREAT, // an allocation of this thread failed before the committed set changed: run it again alone
-    REFUSED, // an allocation failed while the trial changed the committed set: the search ends
-};
-
-// The worker threads and the trials they run ahead of the driver. The driver plans the passes after
-// the one it waits for as if every trial ran to its end and changed nothing, which is what most
-// trials do once the result list has filled; a run whose pass or path set turns out otherwise is taken
-// in another way at its turn (see AheadPolicy::Way), at the latest run again.
-//
-// Work ahead is optional: a worker that cannot get memory for its working copy or its run gives that
-// work up and ends, and a run or a split level's part that would keep more than the keep budget allows
-// stops keeping; their passes run on the calling thread, as with fewer threads. Only an allocation of the
-// calling thread's own trial, or of the committed set, ends the search as on one thread.
-class Speculation : public TrialCrew {
+// The planned runs, in pass order, and how the next passes are planned (AheadPolicy). Every member is
+// called under the speculation's lock.
+class Planner {
 public:
-    // `threads` trials at once: the calling thread runs trials as well. The other threads start when
-    // a plan first reaches beyond the current pass, or when a trial is first split.
-    Speculation(const Search& search, unsigned threads, const AheadPolicy& policy)
-        : search(search), window(threads), policy(policy), keep_budget(policy.keep_budget),
-          own_runner(search) {
-        budget = &keep_budget;
+    Planner(const Search& search, unsigned window, const AheadPolicy& policy)
+        : search(search), window(window), policy(policy) {}
+
+    // The pass the calling thread is at, and the threshold of the set the last plan was made on.
+    std::uint64_t current = 0;
+    float latest_threshold = 0;
+
+    // Plans runs for pass `index` (in `state`) and for the passes after it, `ahead` in all but no more
+    // than there are threads, on the committed set `base`: planned runs that no longer fit are
+    // cancelled. The passes are those as if every trial ran to its end and changed nothing (in
+    // pre-heating, where runs that keep their levels count on a changed set too, as if every one
+    // changed it: a round goes on until two trials in a row change nothing), and, `fallbacks` of them,
+    // as if every trial from this one on ran out of memory: a final search that has just begun or has
+    // just dropped a colour often drops several in a row, and each such trial takes long. The runs of
+    // passes with `keep_colors` colours keep their levels; with `levels_only`, they run nothing else.
+    // 0 keeps nothing. `draws_of` gives the colours of a pass. A failed allocation leaves the plan as it
+    // was.
+    template <typename DrawsOf>
+    void plan(std::uint64_t index, unsigned ahead, unsigned fallbacks, DriverState state,
+              const std::shared_ptr<const PathSet>& base, unsigned keep_colors, bool levels_only,
+              DrawsOf&& draws_of) {
+        fallbacks = std::min(fallbacks, window / 2);
+        const unsigned expected = std::min(ahead, window - fallbacks);
+        std::vector<std::pair<std::uint64_t, Pass>> passes;
+        DriverState s = state;
+        for (std::uint64_t m = index; m < index + expected; ++m) {
+            const Pass pass = search.pass_of(s);
+            passes.push_back({m, pass});
+            const bool changes = pass.preheat && pass.c == keep_colors && search.keepable(pass);
+            if (search.advance(s, pass, true, changes) != Next::GO_ON || !(s.t < pass.T))
+                break;
+        }
+        s = state;
+        for (std::uint64_t m = index; m <= index + fallbacks; ++m) {
+            const Pass pass = search.pass_of(s);
+            if (m > index)
+                passes.push_back({m, pass});
+            if (search.advance(s, pass, false, false) != Next::GO_ON || !(s.t < pass.T))
+                break;
+        }
+        // The workers take them nearest first.
+        std::stable_sort(passes.begin(), passes.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        std::vector<std::shared_ptr<Task>> planned;
+        planned.reserve(passes.size());
+        for (const auto& [m, pass] : passes) {
+            std::shared_ptr<Task> task;
+            for (const auto& t : tasks)
+                if (t->index == m && t->pass.same_trial(pass) && (policy.route || may_count(*t, *base)))
+                    task = t;
+            if (!task)
+                task = new_run(m, pass, base, keep_colors, levels_only, draws_of(m));
+            planned.push_back(std::move(task));
+        }
+        for (const auto& task : tasks)
+            if (std::find(planned.begin(), planned.end(), task) == planned.end())
+                drop(task);
+        tasks.swap(planned);
+        latest_threshold = base->pruning_threshold();
     }
 
-    // Whether the trials that the calling thread runs itself (every later trial waits for them) split
-    // their levels among all threads: the workers join in between two vertices of their own trials.
-    bool split_own = false;
+    // Plans nothing but a run of pass `index` (`pass`) on `base`, which the calling thread is to run.
+    void plan_only(std::uint64_t index, const Pass& pass, const std::shared_ptr<const PathSet>& base,
+                   std::shared_ptr<const Draws> draws) {
+        std::shared_ptr<Task> task = new_run(index, pass, base, 0, false, std::move(draws));
+        for (const auto& t : tasks)
+            drop(t);
+        tasks.assign(1, std::move(task));
+        latest_threshold = base->pruning_threshold();
+    }
+
+    // The nearest planned run that a worker may start, or null.
+    std::shared_ptr<Task> next_to_start() const {
+        for (const auto& task : tasks)
+            if (startable(*task))
+                return task;
+        return nullptr;
+    }
+    unsigned startable_runs() const {
+        return unsigned(
+            std::count_if(tasks.begin(), tasks.end(), [&](const auto& t) { return startable(*t); }));
+    }
+
+    // The run planned for pass `index` (`pass`), which leaves the plan.
+    std::shared_ptr<Task> take_out(std::uint64_t index, const Pass& pass) {
+        const auto at = std::find_if(tasks.begin(), tasks.end(), [&](const auto& task) {
+            return task->index == index && task->pass.same_trial(pass);
+        });
+        LOMBIX_ASSERT(at != tasks.end());
+        std::shared_ptr<Task> task = *at;
+        tasks.erase(at);
+        return task;
+    }
+    // The run of pass `index` (`pass`) as planned, still in the plan.
+    const std::shared_ptr<Task>& planned(std::uint64_t index, const Pass& pass) const {
+        const auto at = std::find_if(tasks.begin(), tasks.end(), [&](const auto& task) {
+            return task->index == index && task->pass.same_trial(pass);
+        });
+        LOMBIX_ASSERT(at != tasks.end());
+        return *at;
+    }
+
+    // A run that leaves the plan while it may still run: it is cancelled, and its set counts as held
+    // until it has ended (see held).
+    void drop(const std::shared_ptr<Task>& task) {
+        task->cancel = true;
+        if (task->state == RunState::RUNNING)
+            dropped.push_back(task);
+    }
+    // A worker's run has ended.
+    void ended(const Task& task) {
+        dropped.erase(
+            std::remove_if(dropped.begin(), dropped.end(), [&](const auto& t) { return t.get() == &task; }),
+            dropped.end());
+    }
+    // Whether a planned run, or one that may still run, holds `set`: it reads the set as long as it can
+    // be taken in, and a run that has not yet copied it reads it at its start. Only where none holds it
+    // may a trial run on the set itself.
+    bool held(const PathSet* set) const {
+        const auto holds = [&](const auto& task) { return task->base.get() == set; };
+        return std::any_of(tasks.begin(), tasks.end(), holds) ||
+               std::any_of(dropped.begin(), dropped.end(), holds);
+    }
+
+    // Every run leaves the plan, cancelled.
+    void drop_all() {
+        for (const auto& task : tasks)
+            drop(task);
+        tasks.clear();
+    }
+
+    // Whether a worker may start `task`: with a route, also the current pass's.
+    bool startable(const Task& task) const {
+        return task.state == RunState::PLANNED && !task.cancel && (policy.route || task.index != current);
+    }
+
+private:
+    // A new run of pass m. Without a route, a run of levels takes the threshold of the latest plan when
+    // it starts; with one, that of the set it was planned on.
+    std::shared_ptr<Task> new_run(std::uint64_t m, const Pass& pass,
+                                  const std::shared_ptr<const PathSet>& base, unsigned keep_colors,
+                                  bool levels_only, std::shared_ptr<const Draws> draws) const {
+        using Way = AheadPolicy::Way;
+        auto task = std::make_shared<Task>();
+        task->index = m;
+        task->pass = pass;
+        task->draws = std::move(draws);
+        bool keep = pass.c == keep_colors && search.keepable(pass);
+        bool only = levels_only;
+        if (policy.route == Way::AS_RUN || policy.route == Way::REPLAYED)
+            keep = false;
+        else if (policy.route == Way::FINISHED)
+            keep = only = search.keepable(pass);
+        task->kind = !keep ? RunKind::WHOLE : only ? RunKind::LEVELS_ONLY : RunKind::WHOLE_KEEPING_LEVELS;
+        if (task->kind != RunKind::LEVELS_ONLY)
+            task->base = base;
+        task->levels_threshold = base->pruning_threshold();
+        return task;
+    }
+
+    // Whether a planned run may still count on `base`: a run of levels that may be finished there, one
+    // on that very set or on one with the same threshold (its offers will likely replay), and a
+    // finished one whose first bound tests come out the same with base's threshold. Any other is better run
+    // afresh at once, beside the others, than found invalid when its turn comes and run again then, while
+    // every later trial waits.
+    bool may_count(const Task& task, const PathSet& base) const {
+        if (task.state == RunState::DONE && task.gave_up)
+            return false;
+        if (task.kind == RunKind::LEVELS_ONLY)
+            return may_finish(task, base);
+        if (task.base.get() == &base ||
+            (!task.offers.dropped &&
+             same_threshold(task.base->pruning_threshold(), base.pruning_threshold())))
+            return true;
+        return (task.state == RunState::DONE && !task.no_memory && task.offers.ranges &&
+                task.offers.same_tests(0, base.pruning_threshold())) ||
+               may_finish(task, base);
+    }
+
+    // Whether a run that keeps its levels may be finished on `base`: one not started yet, or one that
+    // has run or runs at a threshold no lower than base's, unless it has ended without keeping them.
+    bool may_finish(const Task& task, const PathSet& base) const {
+        if (task.kind == RunKind::WHOLE)
+            return false;
+        // Whether the pool use allows it is left to the take-in: it costs a pass over the kept tests.
+        if (task.state == RunState::DONE)
+            return task.levels_storage &&
+                   can_finish_kept(task.levels_storage->levels, base.pruning_threshold());
+        return task.state == RunState::PLANNED ||
+               base.pruning_threshold() <= (task.kind == RunKind::LEVELS_ONLY
+                                                ? task.levels_threshold
+                                                : task.base->pruning_threshold());
+    }
+
+    const Search& search;
+    const unsigned window; // passes planned ahead, the current one included
+    const AheadPolicy& policy;
+    std::vector<std::shared_ptr<Task>> tasks;   // planned, in pass order
+    std::vector<std::shared_ptr<Task>> dropped; // runs that left the plan while running
+};
+
+// Spare storage for the runs ahead that keep their levels: a kept run's workspace comes back after its
+// turn, for the next one, as long as the keep budget has room for it. Safe from several threads.
+class Spares {
+public:
+    Spares(KeepBudget& budget, std::size_t per_run, unsigned most)
+        : budget(budget), per_run(per_run), most(most) {}
+
+    // A spare workspace, or a new one.
+    std::unique_ptr<TrialWorkspace> take() {
+        {
+            std::lock_guard lock(mutex);
+            if (!spares.empty()) {
+                std::unique_ptr<TrialWorkspace> workspace = std::move(spares.back().workspace);
+                spares.pop_back();
+                return workspace;
+            }
+        }
+        return std::make_unique<TrialWorkspace>();
+    }
+    void give(std::unique_ptr<TrialWorkspace> workspace) {
+        const std::size_t bytes = workspace->storage_bytes();
+        KeepShare share(&budget);
+        if (bytes > per_run || !share.cover(bytes))
+            return;
+        std::lock_guard lock(mutex);
+        if (spares.size() < most)
+            spares.push_back({std::move(workspace), std::move(share)});
+    }
+    void clear() {
+        std::lock_guard lock(mutex);
+        spares.clear();
+    }
+
+private:
+    struct Spare {
+        std::unique_ptr<TrialWorkspace> workspace;
+        KeepShare share;
+    };
+    KeepBudget& budget;
+    const std::size_t per_run;
+    const unsigned most;
+    std::mutex mutex;
+    std::vector<Spare> spares;
+};
+
+// What the workers run: the next planned run, and the run itself.
+class AheadWork {
+public:
+    virtual ~AheadWork() = default;
+    // The nearest run that a worker may start, marked running; null when there is none. Called under
+    // the pool's lock.
+    virtual std::shared_ptr<Task> start_next() = 0;
+    // Runs `task` on `runner` and notes what came of it; true when the system refused it memory (the
+    // worker then ends). Called without the lock.
+    virtual bool run(Task& task, TrialRunner& runner, OfferLog& offers) = 0;
+    // The runs a worker may start now. Called under the pool's lock.
+    virtual unsigned startable() const = 0;
+};
+
+// The threads beside the calling one. They run the runs ahead (AheadWork) and join in the parts of split
+// levels: they are the crew that a trial of the calling thread shares its levels with (TrialCrew), and
+// a worker's own trial lends a hand between two of its vertices. A worker that the system refuses the
+// memory for its working copy or its run ends; the others, or the calling thread, do its work. The pool's
+// lock is the speculation's.
+class WorkerPool : public TrialCrew {
+public:
+    WorkerPool(const Search& search, unsigned threads, AheadWork& work)
+        : search(search), threads(threads), work(work) {}
+    ~WorkerPool() { stop(); }
+
+    std::mutex mutex;
+    std::condition_variable done_cv; // a run started or done, or a worker gone
+
+    // Starts the threads, where they were not started yet and may still start. Under the lock: the new
+    // threads wait for it before they look at the plan. Where the system gives no more threads, or no
+    // memory for them, the ones started do the work.
+    void start() {
+        if (started)
+            return;
+        started = true;
+        try {
+            workers.reserve(threads - 1);
+            for (unsigned i = 1; i < threads; ++i) {
+                workers.emplace_back([this] { serve(); });
+                ++alive;
+            }
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    // Ends every worker (each finishes or gives up the run it is in); none starts again. Without the lock.
+    void stop() {
+        {
+            std::lock_guard lock(mutex);
+            shutdown = true;
+            started = true;
+        }
+        work_cv.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+        workers.clear();
+    }
+
+    // While held, no worker starts a run. Under the lock.
+    void hold(bool on) {
+        holding = on;
+        if (!on)
+            wake(work.startable());
+    }
+    // Wakes as many idle workers as there are runs to start (`runs`), one each: most searches' trials are
+    // short. Under the lock.
+    void wake(unsigned runs) {
+        if (holding)
+            return;
+        for (unsigned i = 0; i < std::min(runs, idle); ++i)
+            work_cv.notify_one();
+    }
+    unsigned workers_alive() const { return alive; }
 
     bool run_parts(unsigned count, const std::function<void(unsigned)>& part) override {
         std::shared_ptr<PartJob> job;
@@ -570,8 +922,7 @@ public:
         }
         {
             std::lock_guard lock(mutex);
-            if (!started)
-                start_workers();
+            start();
             parts_job = job;
             help_asked.store(true, std::memory_order_relaxed);
         }
@@ -598,327 +949,7 @@ public:
             job->run_parts();
     }
 
-    ~Speculation() { stop_workers(); }
-
-    unsigned runs() {
-        std::lock_guard lock(mutex);
-        return trials_run;
-    }
-    // The passes taken in each way (see AheadPolicy::Way), by the calling thread.
-    unsigned taken(AheadPolicy::Way way) const { return taken_in[unsigned(way)]; }
-    std::size_t kept_peak() const { return keep_budget.most_used(); }
-    // Whether retreat has ended the work ahead.
-    bool retreated() const { return alone_from_now; }
-
-    // Asks the monitor whether to stop while no worker starts a trial.
-    bool ask(SearchMonitor& monitor) {
-        {
-            std::lock_guard lock(mutex);
-            holding = true;
-        }
-        const bool stop = monitor.stop_requested();
-        {
-            std::lock_guard lock(mutex);
-            holding = false;
-            wake_workers();
-        }
-        return stop;
-    }
-
-    // Makes sure that trials run for pass `index` (in `state`) and for the passes after it, `ahead` in
-    // all but no more than there are threads, on the committed set `base`: planned runs that no longer
-    // fit are cancelled. The workers leave pass `index` itself to the calling thread, which is about
-    // to wait for it (but with a route). `draws_of` gives the colours of a pass.
-    // The runs of passes with `keep_colors` colours keep their levels (see Task::keep); with
-    // `levels_only`, they run nothing else (see Task::levels_only). 0 keeps nothing.
-    // Where an allocation fails, only the current pass is planned; where even that fails, the
-    // std::bad_alloc reaches the caller.
-    template <typename DrawsOf>
-    void plan(std::uint64_t index, unsigned ahead, unsigned fallbacks, DriverState state,
-              const std::shared_ptr<const PathSet>& base, unsigned keep_colors, bool levels_only,
-              DrawsOf&& draws_of) {
-        std::lock_guard lock(mutex);
-        if (alone_from_now)
-            ahead = 1, fallbacks = 0;
-        latest_threshold = base->pruning_threshold();
-        if (ahead > 1 && !started)
-            start_workers();
-        try {
-            plan_passes(index, ahead, fallbacks, state, base, keep_colors, levels_only, draws_of);
-        } catch (const std::bad_alloc&) {
-            plan_passes(index, 1, 0, state, base, keep_colors, levels_only, draws_of);
-        }
-        current = index;
-        wake_workers();
-    }
-
-    // Takes in the trial of pass `index` (`pass`) on `committed`, and leaves in `committed` the set
-    // it gives. The run that plan made is taken as take gives it (`expected`, `expected_holds`: see
-    // there), then in the first of the ways of AheadPolicy::Way that it can be taken in (the policy's
-    // route first). `ran` gets the run that counted: its answer, pool use and time.
-    TakenIn take_in(std::uint64_t index, const Pass& pass, std::shared_ptr<PathSet>& committed,
-                    double expected, bool expected_holds, std::shared_ptr<Task>& ran) {
-        using Way = AheadPolicy::Way;
-        bool touching = false; // the committed set itself is being changed
-        try {
-            std::shared_ptr<Task> task = take(index, pass, committed, expected, expected_holds);
-            std::shared_ptr<PathSet> after; // the committed set after the trial
-            // The set a run on `committed` or a copy of it left: a copy that nothing changed leaves
-            // the committed set as it was, so the runs planned on it still count as they run.
-            const auto left_by = [&](Task& run) {
-                return run.in_place || run.result->revision() == committed->revision()
-                           ? committed
-                           : std::make_shared<PathSet>(std::move(*run.result));
-            };
-            const auto counted_as = [&](Way way) -> bool {
-                switch (way) {
-                case Way::AS_RUN:
-                    if (task->levels_only || task->gave_up || task->base != committed)
-                        return false;
-                    after = left_by(*task);
-                    return true;
-                case Way::REPLAYED:
-                    if (task->levels_only || task->gave_up || task->refused)
-                        return false;
-                    after = replayed(*task, committed);
-                    return after != nullptr;
-                case Way::FINISHED:
-                    if (!finishable(*task, *committed, search.memory_limit))
-                        return false;
-                    after = finish_again(*task, committed, touching);
-                    return true;
-                case Way::RUN_AGAIN:
-                    task = run_again(*task, committed);
-                    if (task->refused)
-                        return false;
-                    after = left_by(*task);
-                    return true;
-                }
-                return false;
-            };
-            if (task->own) {
-                // Nobody ran it ahead, or take ran it again at once: the calling thread's own run.
-                if (task->refused)
-                    return task->in_place ? TakenIn::REFUSED : TakenIn::RETREAT;
-                after = left_by(*task);
-            } else {
-                // The route first (with RUN_AGAIN, only that), then the usual order.
-                Way order[4];
-                unsigned ways = 0;
-                if (policy.route)
-                    order[ways++] = *policy.route;
-                if (policy.route != Way::RUN_AGAIN)
-                    for (Way w : {Way::AS_RUN, Way::REPLAYED, Way::FINISHED, Way::RUN_AGAIN})
-                        if (w != policy.route)
-                            order[ways++] = w;
-                std::optional<Way> way;
-                for (unsigned i = 0; i < ways && !way; ++i)
-                    if (counted_as(order[i]))
-                        way = order[i];
-                if (!way) // only running again can fail
-                    return task->in_place ? TakenIn::REFUSED : TakenIn::RETREAT;
-                if (*way != Way::RUN_AGAIN) // counted where it runs
-                    ++taken_in[unsigned(*way)];
-            }
-            committed = std::move(after);
-            ran = std::move(task);
-            return TakenIn::DONE;
-        } catch (const std::bad_alloc&) {
-            return touching ? TakenIn::REFUSED : TakenIn::RETREAT;
-        }
-    }
-
-    // Takes back the storage of a kept trial for the next worker's trial that keeps its levels.
-    void give_back(Task& task) {
-        std::unique_ptr<TrialWorkspace> workspace = std::move(task.kept);
-        task.kept_share.release();
-        if (!workspace || alone_from_now)
-            return;
-        const std::size_t bytes = workspace->storage_bytes();
-        KeepShare share(&keep_budget);
-        if (bytes > policy.keep_per_run || !share.cover(bytes))
-            return;
-        std::lock_guard lock(mutex);
-        if (spares.size() < window)
-            spares.push_back({std::move(workspace), std::move(share)});
-    }
-
-    // Ends the work ahead after an allocation of the calling thread failed: the workers end, every
-    // planned run and spare storage goes, and from now on the calling thread runs every pass itself,
-    // unsplit, as a search on one thread does.
-    void retreat() {
-        stop_workers();
-        std::lock_guard lock(mutex);
-        tasks.clear();
-        spares.clear();
-        alone_from_now = true;
-        started = true; // no worker starts again
-        split_own = false;
-    }
-
 private:
-    // The passes of plan, which holds the lock.
-    template <typename DrawsOf>
-    void plan_passes(std::uint64_t index, unsigned ahead, unsigned fallbacks, DriverState state,
-                     const std::shared_ptr<const PathSet>& base, unsigned keep_colors, bool levels_only,
-                     DrawsOf&& draws_of) {
-        // The passes as if every trial ran to its end and changed nothing (in pre-heating, where trials
-        // that keep their levels count on a changed set too, as if every one changed it: a round goes on
-        // until two trials in a row change nothing), and, `fallbacks` of them,
-        // as if every trial from this one on ran out of memory: a final search that has just begun or
-        // has just dropped a colour often drops several in a row, and each such trial takes long.
-        fallbacks = std::min(fallbacks, window / 2);
-        const unsigned expected = std::min(ahead, window - fallbacks);
-        std::vector<std::pair<std::uint64_t, Pass>> passes;
-        DriverState s = state;
-        for (std::uint64_t m = index; m < index + expected; ++m) {
-            const Pass pass = search.pass_of(s);
-            passes.push_back({m, pass});
-            const bool changes = pass.preheat && pass.c == keep_colors && search.keepable(pass);
-            if (search.advance(s, pass, true, changes) != Next::GO_ON || !(s.t < pass.T))
-                break;
-        }
-        s = state;
-        for (std::uint64_t m = index; m <= index + fallbacks; ++m) {
-            const Pass pass = search.pass_of(s);
-            if (m > index)
-                passes.push_back({m, pass});
-            if (search.advance(s, pass, false, false) != Next::GO_ON || !(s.t < pass.T))
-                break;
-        }
-        // The workers take them nearest first.
-        std::stable_sort(passes.begin(), passes.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-
-        using Way = AheadPolicy::Way;
-        std::vector<std::shared_ptr<Task>> planned;
-        planned.reserve(passes.size());
-        for (const auto& [m, pass] : passes) {
-            std::shared_ptr<Task> task;
-            for (const auto& t : tasks)
-                if (t->index == m && t->pass.same_trial(pass) && (policy.route || may_count(*t, *base)))
-                    task = t;
-            if (!task) {
-                task = std::make_shared<Task>();
-                task->index = m;
-                task->pass = pass;
-                task->draws = draws_of(m);
-                bool keep = pass.c == keep_colors && search.keepable(pass);
-                bool only = levels_only;
-                if (policy.route == Way::AS_RUN || policy.route == Way::REPLAYED)
-                    keep = false;
-                else if (policy.route == Way::FINISHED)
-                    keep = only = search.keepable(pass);
-                task->levels_only = keep && only;
-                task->keep = keep && !only;
-                if (!task->levels_only)
-                    task->base = base;
-                // Without a route, a run of levels takes the threshold of the latest plan when it starts.
-                task->threshold = base->pruning_threshold();
-            }
-            planned.push_back(std::move(task));
-        }
-        for (const auto& task : tasks)
-            if (std::find(planned.begin(), planned.end(), task) == planned.end())
-                task->cancel = true;
-        tasks.swap(planned);
-    }
-
-    // The pass of `taken` (which take gave) run again on the committed set, on this thread: every
-    // trial after it waits for it.
-    std::shared_ptr<Task> run_again(const Task& taken, const std::shared_ptr<PathSet>& committed) {
-        auto task = std::make_shared<Task>();
-        ++taken_in[unsigned(AheadPolicy::Way::RUN_AGAIN)];
-        task->index = taken.index;
-        task->pass = taken.pass;
-        task->draws = taken.draws;
-        task->started = true;
-        task->again = true;
-        std::unique_lock lock(mutex);
-        task->base = committed;
-        run_here(*task, committed, lock);
-        return task;
-    }
-
-    // The trial of `task`, whose levels were kept, finished on the committed set on this thread, its last
-    // level walked and tested ahead by all the threads: the set it leaves, `committed` itself when nothing
-    // else holds it (then `touching` is set while it runs). Sets the task's answer and pool use.
-    std::shared_ptr<PathSet> finish_again(Task& task, const std::shared_ptr<PathSet>& committed,
-                                          bool& touching) {
-        bool alone;
-        {
-            std::lock_guard lock(mutex);
-            alone = committed.use_count() == 1; // the holders are all made and dropped under the lock
-        }
-        std::shared_ptr<PathSet> set = alone ? committed : std::make_shared<PathSet>(*committed);
-        touching = alone;
-        unsigned measured = 0;
-        task.ok = own_runner.finish_kept(task.pass, *task.draws, *set, *task.kept, measured,
-                                         alone_from_now ? nullptr : this, 2 * window);
-        touching = false;
-        task.peak = measured;
-        return set;
-    }
-
-    // The run of pass `index` (`pass`) that plan made, once it has ended; it leaves the plan. A run
-    // that no worker has started yet runs on this thread, on `base`. With split_own, so does one that a
-    // worker runs unsplit when it ran on another set than `base` (it may not count), has not run for half
-    // of `expected` seconds yet or, with `expected_holds`, is still running after twice that time: the
-    // worker's run is cancelled, and the pass runs afresh on `base`. With a route, the calling thread
-    // waits for a worker to run it, while there are workers.
-    std::shared_ptr<Task> take(std::uint64_t index, const Pass& pass, const std::shared_ptr<PathSet>& base,
-                               double expected, bool expected_holds) {
-        std::unique_lock lock(mutex);
-        const auto planned = [&] {
-            return std::find_if(tasks.begin(), tasks.end(), [&](const auto& task) {
-                return task->index == index && task->pass.same_trial(pass);
-            });
-        };
-        LOMBIX_ASSERT(planned() != tasks.end());
-        std::shared_ptr<Task> task = *planned();
-        if (policy.route && !task->started && alive > 0) {
-            wake_workers();
-            done_cv.wait(lock, [&] { return task->started || alive == 0; });
-        }
-        tasks.erase(planned());
-        if (!task->started) {
-            task->started = true;
-            task->levels_only = false;
-            task->base = base; // planned on an earlier set, which its run would then have to match
-            run_here(*task, base, lock);
-            return task;
-        }
-        // A run that goes on beyond twice the time expected is likely far from its end: split, the pass
-        // is done sooner than by the worker alone. A trial that ran out of memory stopped early, and
-        // says nothing of how long the next one takes.
-        if (!policy.route && split_own && !task->done &&
-            ((task->base != base && !may_finish(*task, *base)) ||
-             std::chrono::duration<double>(std::chrono::steady_clock::now() - task->began).count() <
-                 expected / 2 ||
-             (expected_holds &&
-              !done_cv.wait_until(lock, task->began + std::chrono::duration<double>(2 * expected),
-                                  [&] { return task->done; })))) {
-            task->cancel = true;
-            lock.unlock();
-            return run_again(*task, base);
-        }
-        done_cv.wait(lock, [&] { return task->done; });
-        return task;
-    }
-
-    // Runs `task`, whose base is `committed`, on this thread and unlocks `lock`. Where nothing else
-    // holds the committed set (no planned run, no worker's run), the trial runs on that set itself
-    // instead of a copy: a set of many paths takes long to copy, and every trial would copy it. Such a
-    // trial is the driver's own and is never cancelled, so the set ends as the trial leaves it.
-    void run_here(Task& task, const std::shared_ptr<PathSet>& committed, std::unique_lock<std::mutex>& lock) {
-        LOMBIX_ASSERT(task.base == committed);
-        task.own = true;
-        // `committed` and the task's base; the holders are all made and dropped under the lock.
-        const bool alone = committed.use_count() == 2;
-        lock.unlock();
-        execute(task, own_runner, nullptr, alone ? committed.get() : nullptr);
-    }
-
     // The parts of one split level, taken in turn by the threads that join in.
     struct PartJob {
         PartJob(unsigned count, const std::function<void(unsigned)>& part) : count(count), part(part) {}
@@ -958,85 +989,8 @@ private:
         std::exception_ptr error;
     };
 
-    // Called under the lock: the new threads wait for it before they look at the plan. Where the
-    // system gives no more threads, or no memory for them, the ones started do the work.
-    void start_workers() {
-        started = true;
-        try {
-            workers.reserve(window - 1);
-            for (unsigned i = 1; i < window; ++i) {
-                workers.emplace_back([this] { work(); });
-                ++alive;
-            }
-        } catch (const std::system_error&) {
-        } catch (const std::bad_alloc&) {
-        }
-    }
-
-    // Ends every worker: each finishes or gives up the trial it is in.
-    void stop_workers() {
-        {
-            std::lock_guard lock(mutex);
-            shutdown = true;
-            for (const auto& task : tasks)
-                task->cancel = true;
-        }
-        work_cv.notify_all();
-        for (std::thread& worker : workers)
-            worker.join();
-        workers.clear();
-    }
-
-    // Wakes as many idle workers as there are trials to start (one each, not all of them for every
-    // change: most searches' trials are short). Called under the lock.
-    void wake_workers() {
-        if (holding)
-            return;
-        unsigned waiting = 0;
-        for (const auto& task : tasks)
-            waiting += startable(*task);
-        for (unsigned i = 0; i < std::min(waiting, idle); ++i)
-            work_cv.notify_one();
-    }
-
-    // Whether a worker may start `task`. Called under the lock.
-    bool startable(const Task& task) const {
-        return !task.started && !task.cancel && (policy.route || task.index != current);
-    }
-
-    // Whether a planned run may still count on `base`: a run of levels that may be finished there, one
-    // on that very set or on one with the same threshold (its offers will likely replay), and a
-    // finished one whose first bound tests come out the same with base's threshold. Any other is better run
-    // afresh at once, beside the others, than found invalid when its turn comes and run again then, while
-    // every later trial waits. Called under the lock.
-    bool may_count(const Task& task, const PathSet& base) const {
-        if (task.done && task.gave_up)
-            return false;
-        if (task.levels_only)
-            return may_finish(task, base);
-        if (task.base.get() == &base ||
-            (!task.offers.dropped &&
-             same_threshold(task.base->pruning_threshold(), base.pruning_threshold())))
-            return true;
-        return (task.done && !task.refused && task.offers.ranges &&
-                task.offers.same_tests(0, base.pruning_threshold())) ||
-               may_finish(task, base);
-    }
-
-    // Whether a run that keeps its levels may be finished on `base`: one not started yet, or one that
-    // has run or runs at a threshold no lower than base's, unless it has ended without keeping them.
-    // Called under the lock.
-    bool may_finish(const Task& task, const PathSet& base) const {
-        if (!task.levels_only && !task.keep)
-            return false;
-        // Whether the pool use allows it is left to the take-in: it costs a pass over the kept tests.
-        if (task.done)
-            return task.kept && can_finish_kept(task.kept->kept, base.pruning_threshold());
-        return !task.started || base.pruning_threshold() <=
-                                    (task.levels_only ? task.threshold : task.base->pruning_threshold());
-    }
-
-    void work() {
+    // A worker: parts of split levels first, then the nearest run it may start, until the end.
+    void serve() {
         // The worker's working copy: without the memory for it, the worker leaves the work to the others.
         std::optional<TrialRunner> runner;
         OfferLog offers;
@@ -1047,9 +1001,7 @@ private:
         std::unique_lock lock(mutex);
         while (runner) {
             std::shared_ptr<Task> task;
-            for (;;) {
-                if (shutdown)
-                    break;
+            while (!shutdown && !task) {
                 if (parts_job) {
                     lock.unlock();
                     lend_a_hand();
@@ -1057,26 +1009,18 @@ private:
                     continue;
                 }
                 if (!holding)
-                    for (const auto& planned : tasks) // in pass order: the driver waits for the first
-                        if (startable(*planned)) {
-                            task = planned;
-                            break;
-                        }
-                if (task)
-                    break;
-                ++idle;
-                work_cv.wait(lock);
-                --idle;
+                    task = work.start_next();
+                if (!task) {
+                    ++idle;
+                    work_cv.wait(lock);
+                    --idle;
+                }
             }
             if (!task)
                 break;
-            task->started = true;
-            task->began = std::chrono::steady_clock::now();
-            if (!policy.route)
-                task->threshold = latest_threshold;
             done_cv.notify_all(); // a routed take waits for the start
             lock.unlock();
-            const bool refused = execute(*task, *runner, &offers);
+            const bool refused = work.run(*task, *runner, offers);
             lock.lock();
             if (refused)
                 runner.reset(); // memory is short: the worker's copy and storage go with it
@@ -1085,112 +1029,435 @@ private:
         done_cv.notify_all();
     }
 
-    // Runs `task`, marked started, on `runner` and notes what came of it. Called without the lock.
-    // `offers` notes a worker's offers; the calling thread (`offers` null) runs its own trials on the
-    // committed set, which nothing replays, and splits them with split_own. True when the system
-    // refused memory to a worker's run.
-    bool execute(Task& task, TrialRunner& runner, OfferLog* offers, PathSet* in_place = nullptr) {
+    const Search& search;
+    const unsigned threads;
+    AheadWork& work;
+    std::condition_variable work_cv; // a run to start, or a part job, or the hold lifted, or the end
+    bool holding = false;            // the monitor is being asked whether to stop
+    bool started = false;
+    bool shutdown = false;
+    unsigned idle = 0;                  // workers waiting for work
+    unsigned alive = 0;                 // workers that have not ended
+    std::shared_ptr<PartJob> parts_job; // the split level under way
+    std::vector<std::thread> workers;   // last: they start working on the members above
+};
+
+// What became of a pass's trial when the calling thread took it in.
+enum class TakenIn {
+    DONE,          // the trial counted: the committed set is the one it left
+    RETREAT,       // an allocation of this thread failed before the committed set changed: run it again alone
+    OUT_OF_MEMORY, // an allocation failed while the trial changed the committed set: the search ends
+};
+
+// The speculation of a search on several threads: the planner, the spare storage, the workers, and the
+// calling thread's take-in of every pass (see the page at the head of this file).
+class Speculation : private AheadWork {
+public:
+    // `threads` trials at once: the calling thread runs trials as well. The other threads start when
+    // a plan first reaches beyond the current pass, or when a trial is first split.
+    Speculation(const Search& search, unsigned threads, const AheadPolicy& policy)
+        : search(search), window(threads), policy(policy), keep_budget(policy.keep_budget),
+          spares(keep_budget, policy.keep_per_run, threads), planner(search, threads, this->policy),
+          own_runner(search), pool(search, threads, *this) {
+        pool.budget = &keep_budget;
+    }
+    ~Speculation() {
+        {
+            std::lock_guard lock(pool.mutex);
+            planner.drop_all();
+        }
+        pool.stop();
+    }
+
+    // Whether the trials that the calling thread runs itself (every later trial waits for them) split
+    // their levels among all threads: the workers join in between two vertices of their own trials.
+    bool split_own = false;
+
+    unsigned runs() {
+        std::lock_guard lock(pool.mutex);
+        return trials_run;
+    }
+    // The passes taken in each way, by the calling thread.
+    unsigned taken(AheadPolicy::Way way) const { return taken_in[unsigned(way)]; }
+    std::size_t kept_peak() const { return keep_budget.most_used(); }
+    // Whether retreat has ended the work ahead.
+    bool retreated() const { return alone; }
+
+    // Asks the monitor whether to stop while no worker starts a trial.
+    bool ask(SearchMonitor& monitor) {
+        {
+            std::lock_guard lock(pool.mutex);
+            pool.hold(true);
+        }
+        const bool stop = monitor.stop_requested();
+        {
+            std::lock_guard lock(pool.mutex);
+            pool.hold(false);
+        }
+        return stop;
+    }
+
+    // Plans the runs of pass `index` and after (see Planner::plan) and wakes the workers for them. Where
+    // an allocation fails, only the current pass is planned; where even that fails, the std::bad_alloc
+    // reaches the caller.
+    template <typename DrawsOf>
+    void plan(std::uint64_t index, unsigned ahead, unsigned fallbacks, DriverState state,
+              const std::shared_ptr<const PathSet>& base, unsigned keep_colors, bool levels_only,
+              DrawsOf&& draws_of) {
+        std::lock_guard lock(pool.mutex);
+        planner.current = index;
+        if (alone) {
+            planner.plan_only(index, search.pass_of(state), base, draws_of(index));
+            return;
+        }
+        if (ahead > 1)
+            pool.start();
+        try {
+            planner.plan(index, ahead, fallbacks, state, base, keep_colors, levels_only, draws_of);
+        } catch (const std::bad_alloc&) {
+            planner.plan_only(index, search.pass_of(state), base, draws_of(index));
+        }
+        pool.wake(planner.startable_runs());
+    }
+
+    // What the take-in of a pass gives: what became of it and, where it counted, the run that counted
+    // (its answer, pool use and time), the way its run ahead was taken in (none for the calling
+    // thread's own run of a pass nobody ran ahead) and the committed set it leaves.
+    struct Taken {
+        TakenIn what = TakenIn::RETREAT;
+        std::shared_ptr<Task> run;
+        std::optional<AheadPolicy::Way> way;
+        std::shared_ptr<PathSet> set;
+    };
+
+    // Takes in the trial of pass `index` (`pass`) on `committed`. The run that plan made is taken as take
+    // gives it (`expected`, `expected_holds`: see there), then in the first of the ways of
+    // AheadPolicy::Way that it can be taken in (the policy's route first).
+    Taken take_in(std::uint64_t index, const Pass& pass, const std::shared_ptr<PathSet>& committed,
+                  double expected, bool expected_holds) {
+        using Way = AheadPolicy::Way;
+        Taken taken;
+        bool touching = false; // the committed set itself is being changed
+        try {
+            std::shared_ptr<Task> task = take(index, pass, committed, expected, expected_holds);
+            if (task->ran_on != RanOn::WORKER) {
+                // Nobody ran it ahead, or take ran it again at once.
+                if (task->no_memory) {
+                    taken.what = task->ran_on == RanOn::CALLER_COMMITTED ? TakenIn::OUT_OF_MEMORY
+                                                                         : TakenIn::RETREAT;
+                    return taken;
+                }
+                if (task->again)
+                    taken.way = Way::RUN_AGAIN;
+                taken.set = left_by(*task, committed);
+            } else {
+                // The route first (with RUN_AGAIN, only that), then the usual order.
+                Way order[4];
+                unsigned ways = 0;
+                if (policy.route)
+                    order[ways++] = *policy.route;
+                if (policy.route != Way::RUN_AGAIN)
+                    for (Way w : {Way::AS_RUN, Way::REPLAYED, Way::FINISHED, Way::RUN_AGAIN})
+                        if (w != policy.route)
+                            order[ways++] = w;
+                for (unsigned i = 0; i < ways && !taken.set; ++i)
+                    if ((taken.set = counted_as(order[i], task, committed, touching)))
+                        taken.way = order[i];
+                if (!taken.set) { // only running again can fail
+                    taken.what = task->ran_on == RanOn::CALLER_COMMITTED ? TakenIn::OUT_OF_MEMORY
+                                                                         : TakenIn::RETREAT;
+                    return taken;
+                }
+            }
+            if (taken.way)
+                ++taken_in[unsigned(*taken.way)];
+            taken.what = TakenIn::DONE;
+            taken.run = std::move(task);
+            return taken;
+        } catch (const std::bad_alloc&) {
+            taken.what = touching ? TakenIn::OUT_OF_MEMORY : TakenIn::RETREAT;
+            taken.set.reset();
+            return taken;
+        }
+    }
+
+    // Takes back the storage of a kept trial for the next run ahead that keeps its levels.
+    void give_back(Task& task) {
+        std::unique_ptr<TrialWorkspace> workspace = std::move(task.levels_storage);
+        task.levels_share.release();
+        if (workspace && !alone)
+            spares.give(std::move(workspace));
+    }
+
+    // Ends the work ahead after an allocation of the calling thread failed: the workers end, every
+    // planned run and spare storage goes, and from now on the calling thread runs every pass itself,
+    // unsplit, as a search on one thread does.
+    void retreat() {
+        {
+            std::lock_guard lock(pool.mutex);
+            planner.drop_all();
+        }
+        pool.stop();
+        spares.clear();
+        alone = true;
+        split_own = false;
+    }
+
+private:
+    // The set that `run`, the calling thread's run on `committed` or on a copy of it, left: a copy that
+    // nothing changed leaves the committed set as it was, so the runs planned on it still count as they
+    // run.
+    static std::shared_ptr<PathSet> left_by(Task& run, const std::shared_ptr<PathSet>& committed) {
+        return run.ran_on == RanOn::CALLER_COMMITTED || run.result->revision() == committed->revision()
+                   ? committed
+                   : std::make_shared<PathSet>(std::move(*run.result));
+    }
+
+    // The committed set after the worker's run `task`, taken in `way`, or null where it cannot be taken
+    // in so. Running again replaces `task` by the calling thread's run.
+    std::shared_ptr<PathSet> counted_as(AheadPolicy::Way way, std::shared_ptr<Task>& task,
+                                        const std::shared_ptr<PathSet>& committed, bool& touching) {
+        using Way = AheadPolicy::Way;
+        switch (way) {
+        case Way::AS_RUN:
+            if (task->kind == RunKind::LEVELS_ONLY || task->gave_up || task->base != committed)
+                return nullptr;
+            return left_by(*task, committed);
+        case Way::REPLAYED:
+            if (task->kind == RunKind::LEVELS_ONLY || task->gave_up)
+                return nullptr;
+            return replayed(*task, committed);
+        case Way::FINISHED:
+            if (!finishable(*task, *committed, search.memory_limit))
+                return nullptr;
+            return finish_again(*task, committed, touching);
+        case Way::RUN_AGAIN:
+            task = run_again(*task, committed);
+            return task->no_memory ? nullptr : left_by(*task, committed);
+        }
+        return nullptr;
+    }
+
+    // The pass of `taken` (which take gave) run again on the committed set, on this thread: every
+    // trial after it waits for it. Counted as run again.
+    std::shared_ptr<Task> run_again(const Task& taken, const std::shared_ptr<PathSet>& committed) {
+        auto task = std::make_shared<Task>();
+        task->index = taken.index;
+        task->pass = taken.pass;
+        task->draws = taken.draws;
+        task->base = committed;
+        task->again = true;
+        std::unique_lock lock(pool.mutex);
+        run_here(*task, committed, lock);
+        return task;
+    }
+
+    // The trial of `task`, whose levels were kept, finished on the committed set on this thread, its last
+    // level walked and tested ahead by all the threads: the set it leaves, `committed` itself when no run
+    // holds it (then `touching` is set while it runs). Sets the task's answer and pool use.
+    std::shared_ptr<PathSet> finish_again(Task& task, const std::shared_ptr<PathSet>& committed,
+                                          bool& touching) {
+        bool on_committed;
+        {
+            std::lock_guard lock(pool.mutex);
+            on_committed = !planner.held(committed.get());
+        }
+        std::shared_ptr<PathSet> set = on_committed ? committed : std::make_shared<PathSet>(*committed);
+        touching = on_committed;
+        unsigned measured = 0;
+        task.ok = own_runner.finish_kept(task.pass, *task.draws, *set, *task.levels_storage, measured,
+                                         alone ? nullptr : &pool, policy.parts_per_thread * window);
+        touching = false;
+        task.peak = measured;
+        return set;
+    }
+
+    // The run of pass `index` (`pass`) that plan made, once it has ended; it leaves the plan. A run
+    // that no worker has started yet runs on this thread, on `base`. With split_own, so does one that a
+    // worker runs unsplit when it ran on another set than `base` (it may not count), has not run for half
+    // of `expected` seconds yet or, with `expected_holds`, is still running after twice that time: the
+    // worker's run is cancelled, and the pass runs afresh on `base`. With a route, the calling thread
+    // waits for a worker to run it, while there are workers.
+    std::shared_ptr<Task> take(std::uint64_t index, const Pass& pass, const std::shared_ptr<PathSet>& base,
+                               double expected, bool expected_holds) {
+        std::unique_lock lock(pool.mutex);
+        if (policy.route && planner.planned(index, pass)->state == RunState::PLANNED &&
+            pool.workers_alive() > 0) {
+            const std::shared_ptr<Task>& task = planner.planned(index, pass);
+            pool.wake(planner.startable_runs());
+            pool.done_cv.wait(lock,
+                              [&] { return task->state != RunState::PLANNED || pool.workers_alive() == 0; });
+        }
+        std::shared_ptr<Task> task = planner.take_out(index, pass);
+        if (task->state == RunState::PLANNED) {
+            // Planned on an earlier set, which its run would then have to match: the calling thread runs
+            // the whole trial on `base` at once.
+            task->kind = RunKind::WHOLE;
+            task->base = base;
+            run_here(*task, base, lock);
+            return task;
+        }
+        // A run that goes on beyond twice the time expected is likely far from its end: split, the pass
+        // is done sooner than by the worker alone. A trial that ran out of memory stopped early, and
+        // says nothing of how long the next one takes.
+        if (!policy.route && split_own && task->state != RunState::DONE &&
+            ((task->base != base && !may_finish_running(*task, *base)) ||
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - task->began).count() <
+                 expected / 2 ||
+             (expected_holds &&
+              !pool.done_cv.wait_until(lock, task->began + std::chrono::duration<double>(2 * expected),
+                                       [&] { return task->state == RunState::DONE; })))) {
+            planner.drop(task);
+            lock.unlock();
+            return run_again(*task, base);
+        }
+        pool.done_cv.wait(lock, [&] { return task->state == RunState::DONE; });
+        return task;
+    }
+
+    // Whether a worker's run under way that keeps its levels may be finished on `base`: it runs at a
+    // threshold no lower than base's. Under the lock.
+    static bool may_finish_running(const Task& task, const PathSet& base) {
+        if (task.kind == RunKind::WHOLE)
+            return false;
+        if (task.state == RunState::DONE)
+            return task.levels_storage &&
+                   can_finish_kept(task.levels_storage->levels, base.pruning_threshold());
+        return base.pruning_threshold() <=
+               (task.kind == RunKind::LEVELS_ONLY ? task.levels_threshold : task.base->pruning_threshold());
+    }
+
+    // Runs `task`, whose base is `committed`, on this thread and unlocks `lock`. Where no run holds the
+    // committed set, the trial runs on that set itself instead of a copy: a set of many paths takes long
+    // to copy, and every trial would copy it. Such a trial is the driver's own and is never cancelled,
+    // so the set ends as the trial leaves it.
+    void run_here(Task& task, const std::shared_ptr<PathSet>& committed, std::unique_lock<std::mutex>& lock) {
+        LOMBIX_ASSERT(task.base == committed);
+        task.state = RunState::RUNNING;
+        task.ran_on = planner.held(committed.get()) ? RanOn::CALLER_COPY : RanOn::CALLER_COMMITTED;
+        lock.unlock();
+        run_own(task, committed);
+    }
+
+    // The calling thread's run of `task`, on the committed set itself or on a copy (see run_here).
+    void run_own(Task& task, const std::shared_ptr<PathSet>& committed) {
         const auto began = std::chrono::steady_clock::now();
-        bool ok = false, refused = false, gave_up = false, system_refused = false;
-        std::optional<PathSet> set;
-        KeepShare set_share(offers ? &keep_budget : nullptr, policy.keep_per_run);
-        std::unique_ptr<TrialWorkspace> kept;
-        KeepShare kept_share(&keep_budget, policy.keep_per_run);
+        std::optional<PathSet> copy;
+        unsigned peak = 0;
+        bool ok = false, no_memory = false;
+        try {
+            PathSet* set = committed.get();
+            if (task.ran_on == RanOn::CALLER_COPY)
+                set = &copy.emplace(*committed);
+            TrialMode mode;
+            mode.measured = &peak;
+            mode.cancel = &task.cancel;
+            if (!alone)
+                mode.crew = &pool;
+            mode.split_parts = split_own ? policy.parts_per_thread * window : 0;
+            ok = own_runner.run(task.pass, *task.draws, *set, mode);
+        } catch (const std::bad_alloc&) {
+            no_memory = true;
+            copy.reset();
+            own_runner.forget_storage();
+        }
+        std::lock_guard lock(pool.mutex);
+        finish_task(task, ok, peak, began);
+        task.no_memory = no_memory;
+        task.result = std::move(copy);
+    }
+
+    std::shared_ptr<Task> start_next() override {
+        std::shared_ptr<Task> task = planner.next_to_start();
+        if (!task)
+            return nullptr;
+        task->state = RunState::RUNNING;
+        task->began = std::chrono::steady_clock::now();
+        if (!policy.route)
+            task->levels_threshold = planner.latest_threshold;
+        return task;
+    }
+
+    // A worker's run ahead (see AheadWork::run): the whole trial on a copy of its base, with its offers
+    // noted and, for a run that keeps its levels, its levels handed over with the workspace; or only the
+    // levels. What it keeps is counted against the keep budget: a run without room for its copy of the
+    // set gives up, a log without room lets its offers go, and levels without room stay with the runner.
+    bool run(Task& task, TrialRunner& runner, OfferLog& offers) override {
+        const auto began = std::chrono::steady_clock::now();
+        bool ok = false, gave_up = false, system_refused = false;
+        std::optional<PathSet> copy;
+        KeepShare copy_share(&keep_budget, policy.keep_per_run);
+        std::unique_ptr<TrialWorkspace> levels;
+        KeepShare levels_share(&keep_budget, policy.keep_per_run);
         unsigned peak = 0;
         try {
-            if (offers) {
-                offers->clear();
-                offers->share = KeepShare(&keep_budget, policy.keep_per_run);
-            }
-            if (task.levels_only) {
-                ok = runner.keep_levels(task.pass, *task.draws, task.threshold, &task.cancel, this,
-                                        policy.keep_per_run);
-            } else if (offers && !set_share.cover(set_copy_bytes(search.max_paths, search.k))) {
+            offers.clear();
+            offers.share = KeepShare(&keep_budget, policy.keep_per_run);
+            TrialMode mode;
+            mode.measured = &peak;
+            mode.cancel = &task.cancel;
+            mode.crew = &pool;
+            mode.keep_most = policy.keep_per_run;
+            if (task.kind == RunKind::LEVELS_ONLY) {
+                ok = runner.keep_levels(task.pass, *task.draws, task.levels_threshold, mode);
+            } else if (!copy_share.cover(set_copy_bytes(search.max_paths, search.k))) {
                 gave_up = true;
             } else {
-                if (!in_place)
-                    set.emplace(*task.base);
-                const bool split = !offers && split_own;
-                ok = runner.run(task.pass, *task.draws, in_place ? *in_place : *set, true, &task.cancel,
-                                offers, alone_from_now ? nullptr : this, split ? 2 * window : 0,
-                                offers && task.keep, policy.keep_per_run);
+                copy.emplace(*task.base);
+                mode.log = &offers;
+                mode.keep_levels = task.kind == RunKind::WHOLE_KEEPING_LEVELS;
+                ok = runner.run(task.pass, *task.draws, *copy, mode);
             }
-            peak = runner.measured_peak();
-            // What stays with the runner beyond keep_per_run, or beyond the room left in the budget:
-            // the pass then runs again at its turn where its run does not count.
-            if (ok && (task.levels_only || (offers && task.keep && runner.kept_levels())) &&
-                kept_share.cover(runner.storage_bytes())) {
-                std::unique_ptr<TrialWorkspace> next;
-                {
-                    std::lock_guard lock(mutex);
-                    if (!spares.empty()) {
-                        next = std::move(spares.back().workspace);
-                        spares.pop_back();
-                    }
-                }
-                if (!next)
-                    next = std::make_unique<TrialWorkspace>();
-                kept = runner.hand_over(std::move(next));
-            } else {
-                kept_share.release();
-            }
+            if (ok && (task.kind == RunKind::LEVELS_ONLY || (mode.keep_levels && runner.kept_levels())) &&
+                levels_share.cover(runner.storage_bytes()))
+                levels = runner.hand_over(spares.take());
+            else
+                levels_share.release();
         } catch (const std::bad_alloc&) {
-            (offers ? system_refused : refused) = true;
-            gave_up = system_refused;
-            set.reset();
-            kept.reset();
-            kept_share.release();
+            gave_up = system_refused = true;
+            copy.reset();
+            levels.reset();
+            levels_share.release();
             runner.forget_storage();
         }
-        std::lock_guard lock(mutex);
-        if (offers && !task.levels_only && !task.keep)
+        std::lock_guard lock(pool.mutex);
+        if (task.kind == RunKind::WHOLE)
             spares.clear(); // trials too large to keep their levels: their storage goes
-        task.kept = std::move(kept);
-        task.kept_share = std::move(kept_share);
-        if (offers) {
-            task.offers = std::move(*offers);
-            *offers = OfferLog();
-        }
-        task.ok = ok;
-        task.refused = refused;
+        finish_task(task, ok, peak, began);
         task.gave_up = gave_up;
-        task.peak = peak;
-        task.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        task.result = std::move(set);
-        task.result_share = std::move(set_share);
-        task.in_place = in_place != nullptr;
-        task.done = true;
-        ++trials_run;
-        done_cv.notify_all();
+        task.result = std::move(copy);
+        task.result_share = std::move(copy_share);
+        task.offers = std::move(offers);
+        offers = OfferLog();
+        task.levels_storage = std::move(levels);
+        task.levels_share = std::move(levels_share);
+        planner.ended(task);
         return system_refused;
     }
+
+    // Notes the end of `task`'s run. Under the lock.
+    void finish_task(Task& task, bool ok, unsigned peak, std::chrono::steady_clock::time_point began) {
+        task.ok = ok;
+        task.peak = peak;
+        task.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        task.state = RunState::DONE;
+        ++trials_run;
+        pool.done_cv.notify_all();
+    }
+
+    unsigned startable() const override { return planner.startable_runs(); }
 
     const Search& search;
     const unsigned window; // passes planned ahead, the current one included
     const AheadPolicy policy;
     KeepBudget keep_budget; // declared before everything that holds a share of it
-    TrialRunner own_runner; // the calling thread's
-    std::mutex mutex;
-    std::condition_variable work_cv;          // a task to run, or the hold lifted, or the end
-    std::condition_variable done_cv;          // a task started or done, or a worker gone
-    std::vector<std::shared_ptr<Task>> tasks; // planned, in pass order
-    bool holding = false;                     // the monitor is being asked whether to stop
-    unsigned idle = 0;                        // workers waiting for a trial
-    unsigned alive = 0;                       // workers that have not ended
-    std::uint64_t current = 0;                // the pass the calling thread is at
-    bool shutdown = false;
-    bool started = false;        // the workers
-    bool alone_from_now = false; // see retreat
-    unsigned trials_run = 0;
+    Spares spares;
+    Planner planner;           // under pool.mutex
+    TrialRunner own_runner;    // the calling thread's
+    unsigned trials_run = 0;   // under pool.mutex
     unsigned taken_in[4] = {}; // per way, by the calling thread only
-    struct Spare {
-        std::unique_ptr<TrialWorkspace> workspace;
-        KeepShare share;
-    };
-    std::vector<Spare> spares;          // storage of kept trials, for the next ones
-    float latest_threshold = 0;         // of the set the last plan was made on
-    std::shared_ptr<PartJob> parts_job; // the split level under way
-    std::vector<std::thread> workers;   // last: they start working on the members above
+    bool alone = false;        // see retreat
+    WorkerPool pool;           // last: its threads work on the members above
 };
 
 // The trials of the search with `speculation`'s threads; the calling thread plans, talks to the monitor
@@ -1212,17 +1479,15 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         return draws[index - first_drawn];
     };
     DriverState state = search.start_state();
-    // Passes planned ahead: twice as many as before after a trial that went as planned (ran to its end
-    // and left the count and the threshold alone), half as many after one that changed the result, and
-    // none after a trial below 0.05 ms, where handing it to another thread costs more than it saves.
-    // Where trials keep changing the result (pre-heating, say), the passes run one after another, those
-    // of 5 ms and more split among the threads, and no thread slows the others with runs thrown away; a
-    // search of tiny trials starts no thread at all. A trial of 2 ms or more that ran out of memory
-    // plans as many as there are threads: the passes with fewer colours that follow it run beside each
-    // other, where split they would each find the exhausted level twice.
+    // Passes planned ahead (see AheadPolicy::plan_none_below). Where trials keep changing the result
+    // (pre-heating, say), the passes run one after another, those of split_from seconds and more split
+    // among the threads, and no thread slows the others with runs thrown away; a search of tiny trials
+    // starts no thread at all. A trial that ran out of memory after plan_all_from seconds plans as many
+    // as there are threads: the passes with fewer colours that follow it run beside each other, where
+    // split they would each find the exhausted level twice.
     unsigned ahead = policy.route ? threads : 1;
-    // The colours of the passes whose runs ahead keep their levels (see Task::keep): those of the last
-    // trial, where it was small. A trial with other colours may be far larger.
+    // The colours of the passes whose runs ahead keep their levels: those of the last trial, where it
+    // was small (AheadPolicy::keep_levels_below). A trial with other colours may be far larger.
     unsigned keep_colors = search.pass_of(state).c;
     bool last_changed = false; // the last trial changed the result
     bool last_ok = true;       // the last trial ran to its end
@@ -1252,43 +1517,41 @@ bool take_trials_in(const Search& search, Speculation& speculation, unsigned thr
         // committed set itself.
         const std::size_t listed = std::min<std::size_t>(search.max_paths, committed->entries.size());
         const float worst = committed->worst_weight;
-        std::shared_ptr<Task> task; // the run that counted
-        TakenIn taken = speculation.take_in(index, pass, committed, last_seconds, last_ok, task);
-        if (taken == TakenIn::RETREAT) {
+        Speculation::Taken taken = speculation.take_in(index, pass, committed, last_seconds, last_ok);
+        if (taken.what == TakenIn::RETREAT) {
             // Memory is short: the search goes on as it does on one thread, from this pass.
             speculation.retreat();
             plan(1);
-            taken = speculation.take_in(index, pass, committed, last_seconds, last_ok, task);
+            taken = speculation.take_in(index, pass, committed, last_seconds, last_ok);
         }
-        if (taken != TakenIn::DONE)
+        if (taken.what != TakenIn::DONE)
             return false;
+        committed = std::move(taken.set);
+        const Task& ran = *taken.run;
         ++(pass.preheat ? result.preheat_trials : result.final_trials);
-        raise_peak_mem_usage(task->peak);
-        speculation.give_back(*task);
+        raise_peak_mem_usage(ran.peak);
+        speculation.give_back(*taken.run);
         const bool changed = search.changed(listed, worst, *committed);
         draws.pop_front();
         ++first_drawn;
-        const Next next = search.advance(state, pass, task->ok, changed);
-        last_ok = task->ok;
-        last_seconds = task->seconds;
+        const Next next = search.advance(state, pass, ran.ok, changed);
+        last_ok = ran.ok;
+        last_seconds = ran.seconds;
         result.final_colors = state.fc;
         if (next != Next::GO_ON) {
-            std::fputs(next == Next::OUT_OF_MEMORY ? "error: out of memory\n"
-                                                   : "error: out of memory while preheating\n",
-                       stderr);
-            result.outcome = SearchOutcome::OUT_OF_MEMORY;
+            end_out_of_memory(result, pass.preheat);
             return true;
         }
-        // A change leaves the runs ahead that keep their levels counting (see AheadPolicy::keep_per_run).
-        keep_colors = task->peak <= policy.keep_per_run / 2 ? pass.c : 0;
+        // A change leaves the runs ahead that keep their levels counting.
+        keep_colors = ran.peak <= policy.keep_levels_below ? pass.c : 0;
         last_changed = changed;
         const bool keeps = keep_colors != 0 && search.keepable(pass);
-        if (policy.route || (task->seconds >= 0.002 && !task->ok))
+        if (policy.route || (ran.seconds >= policy.plan_all_from && !ran.ok))
             ahead = threads;
-        else if (task->seconds < 0.00005)
-            ahead = 1; // handing such a trial to another thread costs more than it saves
+        else if (ran.seconds < policy.plan_none_below)
+            ahead = 1;
         else
-            ahead = task->ok && (!changed || keeps) ? std::min(2 * ahead, threads) : std::max(1u, ahead / 2);
+            ahead = ran.ok && (!changed || keeps) ? std::min(2 * ahead, threads) : std::max(1u, ahead / 2);
         if (!(state.t < pass.T))
             return true;
     }
@@ -1355,11 +1618,9 @@ SearchResult lightest_path(const Problem& P, unsigned max_paths, unsigned max_co
     } catch (const std::bad_alloc&) {
         refused = true;
     }
-    if (refused) {
-        // The system refused memory before the pool limit was reached: the search ends as it would
-        // at that limit without a fallback, with every path found until then.
-        std::fputs(preheating ? "error: out of memory while preheating\n" : "error: out of memory\n", stderr);
-        result.outcome = SearchOutcome::OUT_OF_MEMORY;
-    }
+    // The system refused memory before the pool limit was reached: the search ends as it would at that
+    // limit without a fallback, with every path found until then.
+    if (refused)
+        end_out_of_memory(result, preheating);
     return result;
 }
