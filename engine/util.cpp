@@ -159,7 +159,7 @@ VertexNames read_vertex_names(std::istream& in) {
             read.syntax_error_line = number;
             break;
         }
-        read.names.push_back(std::move(name));
+        read.names.emplace_back(std::move(name));
     }
     return read;
 }
