@@ -578,7 +578,7 @@ private:
 enum class TakenIn {
     DONE,          // the trial counted: the committed set is the one it left
     RETREAT,       // an allocation of this thread failed before the committed set changed: run it again alone
-    OUT_OF_MEMORY, // an allocation failed while the trial changed the committed set: the search ends
+    OUT_OF_MEMORY, // an allocation failed after the trial had changed the committed set: the search ends
 };
 
 // The speculation of a search on several threads: the planner, the spare storage, the workers, and the
@@ -670,13 +670,19 @@ public:
         using Way = AheadPolicy::Way;
         Taken taken;
         bool touching = false; // the committed set itself is being changed
+        // A trial on the committed set itself that was refused memory before it changed the set (in its
+        // levels, say) leaves it as it was: the search can go on alone from this pass.
+        const std::uint64_t revision = committed->revision();
+        const auto refused = [&](bool on_committed) {
+            return on_committed && committed->revision() != revision ? TakenIn::OUT_OF_MEMORY
+                                                                     : TakenIn::RETREAT;
+        };
         try {
             std::shared_ptr<Task> task = take(index, pass, committed, expected, expected_holds);
             if (task->ran_on != RanOn::WORKER) {
                 // Nobody ran it ahead, or take ran it again at once.
                 if (task->no_memory) {
-                    taken.what = task->ran_on == RanOn::CALLER_COMMITTED ? TakenIn::OUT_OF_MEMORY
-                                                                         : TakenIn::RETREAT;
+                    taken.what = refused(task->ran_on == RanOn::CALLER_COMMITTED);
                     return taken;
                 }
                 if (task->again)
@@ -696,8 +702,7 @@ public:
                     if ((taken.set = counted_as(order[i], task, committed, touching)))
                         taken.way = order[i];
                 if (!taken.set) { // only running again can fail
-                    taken.what = task->ran_on == RanOn::CALLER_COMMITTED ? TakenIn::OUT_OF_MEMORY
-                                                                         : TakenIn::RETREAT;
+                    taken.what = refused(task->ran_on == RanOn::CALLER_COMMITTED);
                     return taken;
                 }
             }
@@ -707,7 +712,7 @@ public:
             taken.run = std::move(task);
             return taken;
         } catch (const std::bad_alloc&) {
-            taken.what = touching ? TakenIn::OUT_OF_MEMORY : TakenIn::RETREAT;
+            taken.what = refused(touching);
             taken.set.reset();
             return taken;
         }
