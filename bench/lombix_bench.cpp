@@ -162,17 +162,10 @@ std::vector<bool> vertex_set(const std::string& file, const Graph& g) {
     open_input(in, file, "vertex list");
     std::vector<bool> bits(g.num_vertices(), false);
     std::vector<std::string> missing;
-    LineReader lines(in);
-    std::string line;
-    for (unsigned number = 1; lines.next(line); ++number) {
-        const std::size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        const std::string name = trim(line);
-        if (name.empty())
-            continue;
-        if (name.find_first_of(BLANKS) != std::string::npos)
-            fail(file + ": syntax error in line " + std::to_string(number));
+    const VertexNames read = read_vertex_names(in);
+    if (read.syntax_error_line)
+        fail(file + ": syntax error in line " + std::to_string(read.syntax_error_line));
+    for (const std::string& name : read.names) {
         if (const unsigned* id = g.lookup_vertex(name))
             bits[*id] = true;
         else

@@ -131,8 +131,20 @@ struct AheadPolicy {
     };
 
     // A trial that the calling thread runs itself splits its levels among the threads when the trial
-    // before it took at least this many seconds.
+    // before it took at least this many seconds; a split level, and the last level of a trial finished
+    // from its kept levels, goes in parts_per_thread parts per thread.
     double split_from = SPLIT_TRIALS_FROM;
+    unsigned parts_per_thread = 2;
+    // How far the planner plans ahead: after a trial that went as planned (it ran to its end and changed
+    // nothing, or its successors keep their levels), twice as many passes as before, up to the threads;
+    // after one that changed the result otherwise, half as many; none after a trial shorter than
+    // plan_none_below seconds, where handing it to another thread costs more than it saves; as many as
+    // there are threads after one that ran out of memory when it had run plan_all_from seconds or more.
+    double plan_none_below = 0.00005;
+    double plan_all_from = 0.002;
+    // The runs ahead keep their levels only after a trial whose pool use stayed at or below this, and
+    // only for passes with that trial's colours: a trial with other colours may be far larger.
+    std::size_t keep_levels_below = std::size_t(8) << 20;
     // What the runs ahead (offer logs, copies of the set, kept levels and their spare storage) and the
     // parts of split last levels (their lists) may keep beside the trials' pools, in all and per run. A
     // run that would pass either stops keeping, and its pass is taken in another way, at the latest run
@@ -180,7 +192,8 @@ struct AheadPolicy {
 // asked whether to stop once per pass. memory_limit is the trial's limit (see dynprog_trial).
 //
 // `threads` trials run at once (0: default_search_threads(P.graph, memory_limit)), and the result is the same
-// for every count, status texts included: the colourings are drawn in trial order, and the threads run
+// for every count, status texts included (the page at the head of speculation.h gives the design and the
+// rules it relies on): the colourings are drawn in trial order, and the threads run
 // the coming trials ahead, each on a copy of the path set as it stood then, or (where trials keep
 // changing the set; not with a query) only their levels, at the set's threshold (keep_trial_levels).
 // A trial's run counts only when every trial before it has been taken in and the set it ran on is the
@@ -191,7 +204,7 @@ struct AheadPolicy {
 // only from the calling thread, in trial order; while stop_requested has not returned, the threads start no
 // new trial (each may finish the one it is in), so a monitor may hold the search there. With 1 the calling
 // thread runs every trial itself. A trial the calling thread runs itself splits every level but its last
-// among the threads (see TrialWorkspace::crew) when the trial before it took policy.split_from seconds or
+// among the threads (see TrialMode::crew) when the trial before it took policy.split_from seconds or
 // more; the threads join in between two vertices of the trials they run ahead. Work ahead is optional: a
 // thread that the system refuses memory for its working copy or its run, or for its part of a split level,
 // gives that work up (the thread ends), and the pass runs on the calling thread as with fewer threads. Only

@@ -53,7 +53,7 @@ bool passes(float weight, float bound, const PathSet& set) {
 
 bool query_trial(const ColoredGraph& G, std::vector<std::vector<float>> query, unsigned max_insertions,
                  unsigned max_deletions, float insertion_cost, float deletion_cost, PathSet& set,
-                 const Bounds& B, TrialWorkspace* workspace) {
+                 const Bounds& B, TrialWorkspace* workspace, OfferLog* log) {
     const unsigned n = G.num_vertices();
     const unsigned query_positions = unsigned(query.size());
     const unsigned m = query_positions;
@@ -84,9 +84,9 @@ bool query_trial(const ColoredGraph& G, std::vector<std::vector<float>> query, u
     const std::size_t cells = std::size_t(D + 1) * n;
     TrialWorkspace own;
     TrialWorkspace& ws = workspace ? *workspace : own;
-    if (ws.log) {
-        ws.log->clear();
-        ws.log->ranges = false; // its bound tests are not noted
+    if (log) {
+        log->clear();
+        log->ranges = false; // its bound tests are not noted
     }
     Mempool* pool = &ws.pools[0];
     Mempool* npool = &ws.pools[1];
@@ -106,8 +106,8 @@ bool query_trial(const ColoredGraph& G, std::vector<std::vector<float>> query, u
             path.push_back(unsigned(std::int32_t(r->vertices[e])));
         path.push_back(last_entry);
         set.add(path, weight);
-        if (ws.log)
-            ws.log->note(path, weight, set.pruning_threshold());
+        if (log)
+            log->note(path, weight, set.pruning_threshold());
     };
 
     for (unsigned i = 0; i < m; ++i) {

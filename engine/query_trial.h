@@ -40,7 +40,8 @@ inline constexpr unsigned MAX_QUERY_VERTICES = 0x7fff;
 // Preconditions, checked when the trial starts (a failure ends the process naming the check): m >= 1;
 // every row holds n costs; n <= MAX_QUERY_VERTICES; m + max_insertions <= 255; B has at least m rows
 // for n vertices. Always returns true: the trial sets no memory limit. `workspace`, when given, lends
-// its pools and tries (and keeps them for the next trial); otherwise the trial allocates its own.
+// its pools and tries (and keeps them for the next trial); otherwise the trial allocates its own. `log`,
+// when given, notes every offer (but no bound test: its ranges are off).
 //
 // Cost: per position, for every skip count and adjacency entry (u, v), a walk over u's records that
 // skips those already holding v's colour, plus one walk of every record for the skips; each record
@@ -48,4 +49,4 @@ inline constexpr unsigned MAX_QUERY_VERTICES = 0x7fff;
 // two positions, each up to m + max_insertions entries, and O(n x (max_deletions + 1)) tries.
 bool query_trial(const ColoredGraph& G, std::vector<std::vector<float>> query, unsigned max_insertions,
                  unsigned max_deletions, float insertion_cost, float deletion_cost, PathSet& set,
-                 const Bounds& B, TrialWorkspace* workspace = nullptr);
+                 const Bounds& B, TrialWorkspace* workspace = nullptr, OfferLog* log = nullptr);

@@ -12,7 +12,7 @@
 
 static constexpr unsigned NO_VERTEX = 0xffffffffu;
 
-// Bytes of packed colours kept by the records made at level i (positions 0 .. i); P(-1) = 0.
+// Bytes of packed colours that a record holds for `positions` positions of `bits` bits each.
 static unsigned sequence_bytes(unsigned positions, unsigned bits) { return (positions * bits + 7) / 8; }
 
 static float load_weight(const unsigned char* record) {
@@ -240,7 +240,7 @@ std::size_t TrialWorkspace::storage_bytes() const {
     std::size_t words = dist.capacity() + pred.capacity() + queue.capacity() + touched.capacity() +
                         path.capacity() + memo_at.capacity() + memo_used.capacity() +
                         memo_prefixes.capacity();
-    return cache.bytes_owned() + kept.bytes() + words * 4 + memo_keys.capacity() * sizeof(memo_keys[0]) +
+    return cache.bytes_owned() + levels.bytes() + words * 4 + memo_keys.capacity() * sizeof(memo_keys[0]) +
            (trees[0].capacity() + trees[1].capacity()) * sizeof(PTree);
 }
 
@@ -271,38 +271,45 @@ struct TrialInput {
     PathSet& set;
     const Bounds& B;
     TrialWorkspace& ws;
+    const TrialMode& mode;
+    // The trial keeps its levels (an unsplit one that TrialMode::keep_levels asked to and
+    // levels_can_be_kept allows), and with levels_only it runs nothing but them (keep_trial_levels).
+    bool keeping = false;
+    bool levels_only = false;
     // Of a split trial: the parts whose recovery holds the prefixes recovered ahead (of vertex u in
     // part u mod split_parts). Where the trial notes no offers, they also tested, ahead, every finished
     // path whose bound test passes at ahead_threshold against the set as it stood (LevelPart::verdicts).
     bool recovered_ahead = false;
     double ahead_threshold = 0;
-    // Of a trial finished again (finish_kept): the workspace that holds its last generation and the
-    // prefixes recovered for it; only its records whose own test passes kept_threshold exist.
-    const TrialWorkspace* kept = nullptr;
-    double kept_threshold = 0;
+    // Of a trial finished from the levels it kept (finish_kept): the workspace that holds its last
+    // generation and the prefixes recovered for it; only its records whose own test passes records_at
+    // exist.
+    const TrialWorkspace* finishing = nullptr;
+    double records_at = 0;
 
     // Between two vertices: false when the trial is to give up; joins in a split trial's parts when
     // the crew asks for help (a trial that splits its own levels is never asked while it runs them).
     bool go_on() const {
-        if (ws.cancel && ws.cancel->load(std::memory_order_relaxed))
+        if (mode.cancel && mode.cancel->load(std::memory_order_relaxed))
             return false;
-        if (ws.crew && ws.crew->asked())
-            ws.crew->lend_a_hand();
+        if (mode.crew && mode.crew->asked())
+            mode.crew->lend_a_hand();
         return true;
     }
+    bool cancelled() const { return mode.cancel && mode.cancel->load(std::memory_order_relaxed); }
 };
 
 // Level i (vertex i + 1 of k - 1 added, not the last) unsplit: the records of `trees` (each in the pool
 // that pool_of gives for its vertex) extended along every entry into `ntrees` in `npool`. False when
 // the trial was cancelled, or when the pools grew beyond the memory limit after an accepted candidate
 // (with `pool_used` the bytes of the generation read); `measured` then holds that use.
-// With KEEP, notes in the workspace's `kept` every candidate that tests below its record (see KeptLevels).
+// With KEEP, notes in the workspace's `levels` every candidate that tests below its record (see KeptLevels).
 template <bool LOGGED, bool KEEP, typename PoolOf>
 static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& trees, PoolOf&& pool_of,
                    unsigned pool_used, std::vector<PTree>& ntrees, Mempool& npool, unsigned& measured) {
     const ColoredGraph& G = in.G;
     const unsigned index = in.k - i - 2; // vertices still to follow the one added at this level
-    KeptLevels& kept = in.ws.kept;
+    KeptLevels& levels = in.ws.levels;
     const unsigned copy_bytes = sequence_bytes(i, in.bits);
     const unsigned payload_size = 4 + sequence_bytes(i + 1, in.bits);
     const double threshold = double(in.set.pruning_threshold()); // no offer changes it before the last level
@@ -330,14 +337,14 @@ static bool extend(const TrialInput& in, unsigned i, const std::vector<PTree>& t
                     const double tested = double(cand) + bound;
                     const bool passes = tested < threshold;
                     if constexpr (LOGGED)
-                        in.ws.log->tested(tested, passes);
+                        in.mode.log->tested(tested, passes);
                     if (!passes)
                         return true;
                     unsigned char* rec_new = target.find_or_insert(S | cb, npool, payload_size);
                     if constexpr (KEEP) {
                         const double own = double(load_weight(rec)) + own_bound;
-                        if (tested < own && cand < load_weight(rec_new) && !kept.given_up)
-                            kept.improvements.push_back({rec_new, cand, tested, own});
+                        if (tested < own && cand < load_weight(rec_new) && !levels.given_up)
+                            levels.improvements.push_back({rec_new, cand, tested, own});
                     }
                     improve(rec_new, cand, rec, copy_bytes, in.bits, i, color_u);
                     const unsigned mem = pool_used + npool.bytes_used();
@@ -362,6 +369,77 @@ static std::size_t room_beside(const TrialWorkspace& ws, unsigned memory_limit) 
     return most - std::min(most, ws.cache.bytes_owned());
 }
 
+// The one walk of a last level, for the vertex u: the finished paths of u's records, in the level's
+// order (u's entries to end vertices in stored order, for each of them u's records without the end
+// vertex's colour in trie order), but for a trial being finished only the records that exist at its
+// threshold. visit(v, seq, rec, cand, tested) gets the path's end vertex, the record's place in u's walk
+// (from 1), the record, the path's weight and its bound test; a visit that returns false ends the walk,
+// which then returns false.
+template <typename Visit>
+static bool walk_last_level(const TrialInput& in, unsigned u, const PTree& tree, const Mempool& pool,
+                            BlockHandle* stack, Visit&& visit) {
+    const double own_bound = in.finishing ? double(in.B.h(u, 1, 0)) : 0;
+    unsigned seq = 0;
+    for (const Graph::Edge& e : in.G.adjacency[u]) {
+        const unsigned v = e.target;
+        if (!in.end[v])
+            continue;
+        const float w = e.weight;
+        const double bound = in.B.h(v, 0, 0);
+        const bool whole = walk_leaves_without(
+            tree, pool, in.G.color_bit(v), stack, [&](unsigned, unsigned char* rec) {
+                if (in.finishing && !(double(load_weight(rec)) + own_bound < in.records_at))
+                    return true; // no such record at this threshold
+                const float cand = w + load_weight(rec);
+                return bool(visit(v, ++seq, rec, cand, double(cand) + bound));
+            });
+        if (!whole)
+            return false;
+    }
+    return true;
+}
+
+// The entries that the offers of a last level remove from its set: a path that an entry refused
+// ahead of the level is refused again as long as that entry is in the set. Watches the set while it
+// lives, where it watches at all.
+class RemovedEntries {
+public:
+    RemovedEntries(PathSet& set, bool watching) : set(set) {
+        if (watching)
+            set.removed = &removed;
+    }
+    ~RemovedEntries() { set.removed = nullptr; }
+    RemovedEntries(const RemovedEntries&) = delete;
+    RemovedEntries& operator=(const RemovedEntries&) = delete;
+
+    bool still_in_set(const PathSet::Entry* entry) {
+        for (; seen < removed.size(); ++seen)
+            gone.insert(removed[seen]);
+        return gone.count(entry) == 0;
+    }
+
+private:
+    PathSet& set;
+    std::vector<const PathSet::Entry*> removed;
+    std::unordered_set<const PathSet::Entry*> gone;
+    std::size_t seen = 0;
+};
+
+// The prefix of the path of `rec` (a record of vertex u in the last level): where it was recovered ahead
+// (by the trial being finished, or by u's part of a split level), that one, otherwise recovered now
+// into ws. Null when no start vertex leads there.
+static const unsigned* prefix_of(const TrialInput& in, unsigned u, const unsigned char* rec) {
+    bool known = false;
+    const unsigned* prefix = in.finishing ? known_prefix(*in.finishing, rec + 4, known)
+                             : in.recovered_ahead
+                                 ? known_prefix(*in.ws.parts[u % in.mode.split_parts]->recovery, rec + 4,
+                                                known)
+                                 : nullptr;
+    if (!known)
+        prefix = recovered_prefix(in.G, in.start, u, rec + 4, load_weight(rec), in.bits, in.k - 1, in.ws);
+    return prefix;
+}
+
 // The last level: every record of `trees` extended along the entries to end vertices, as a finished
 // path offered to the set. The threshold is read afresh: finished paths lower it during the level.
 // False when the trial was cancelled or (with a start generation beyond the limit, k = 2) when the
@@ -369,104 +447,66 @@ static std::size_t room_beside(const TrialWorkspace& ws, unsigned memory_limit) 
 template <bool LOGGED, typename PoolOf>
 static bool finish(const TrialInput& in, const std::vector<PTree>& trees, PoolOf&& pool_of,
                    unsigned pool_used, unsigned& measured) {
-    const ColoredGraph& G = in.G;
     TrialWorkspace& ws = in.ws;
-    const unsigned k = in.k;
-    // A path that a kept entry refused ahead is refused now as long as that entry is kept: the entries
-    // the level's offers remove are looked up among those that went.
+    OfferLog* log = in.mode.log;
     const bool verdicts = !LOGGED && in.recovered_ahead;
-    std::vector<const PathSet::Entry*> removed;
-    std::unordered_set<const PathSet::Entry*> gone;
-    struct Watch {
-        PathSet& set;
-        ~Watch() { set.removed = nullptr; }
-    } watch{in.set};
-    if (verdicts) {
-        in.set.removed = &removed;
-        for (unsigned j = 0; j < ws.split_parts; ++j)
+    RemovedEntries removed(in.set, verdicts);
+    if (verdicts)
+        for (unsigned j = 0; j < in.mode.split_parts; ++j)
             ws.parts[j]->verdicts_read = 0;
-    }
-    std::size_t removed_seen = 0;
-    const auto still_kept = [&](const PathSet::Entry* entry) {
-        for (; removed_seen < removed.size(); ++removed_seen)
-            gone.insert(removed[removed_seen]);
-        return gone.count(entry) == 0;
-    };
     // The log of the offers shares the trial's memory limit with its storage.
     if constexpr (LOGGED)
-        ws.log->share.limit(room_beside(ws, in.memory_limit));
+        log->share.limit(room_beside(ws, in.memory_limit));
     // A trial that keeps its levels keeps every prefix it recovers, for finish_kept, as long as the
     // workspace stays within what it may keep.
-    bool keeping = ws.keep_levels && !ws.kept.given_up;
+    bool keeping = in.keeping && !ws.levels.given_up;
     if (keeping)
         forget_prefixes(ws);
     double threshold = double(in.set.pruning_threshold()); // read again after every offer
     BlockHandle stack[MAX_COLORS + 2];
-    for (unsigned u = 0; u < G.num_vertices(); ++u) {
-        const PTree& tree = trees[u];
-        if (tree.root == 0)
+    for (unsigned u = 0; u < in.G.num_vertices(); ++u) {
+        if (trees[u].root == 0)
             continue;
         if (!in.go_on())
             return false;
-        if (keeping && ws.storage_bytes() > ws.keep_most) {
+        if (keeping && ws.storage_bytes() > in.mode.keep_most) {
             keeping = false;
-            ws.kept.given_up = true;
+            ws.levels.given_up = true;
         }
         if (!keeping)
             forget_prefixes(ws);
-        LevelPart* ahead = verdicts ? ws.parts[u % ws.split_parts].get() : nullptr;
-        const Mempool& pool = pool_of(u);
-        const double own_bound = in.kept ? double(in.B.h(u, 1, 0)) : 0;
-        for (const Graph::Edge& e : G.adjacency[u]) {
-            const unsigned v = e.target;
-            if (!in.end[v])
-                continue;
-            const float w = e.weight;
-            const double bound = in.B.h(v, 0, 0);
-            const bool within_limit = walk_leaves_without(
-                tree, pool, G.color_bit(v), stack, [&](unsigned, unsigned char* rec) {
-                    if (in.kept && !(double(load_weight(rec)) + own_bound < in.kept_threshold))
-                        return true; // no such record at this threshold
-                    const float cand = w + load_weight(rec);
-                    const double tested = double(cand) + bound;
-                    const bool passes = tested < threshold;
-                    if constexpr (LOGGED)
-                        ws.log->tested(tested, passes);
-                    const PathSet::Entry* refused_by = nullptr;
-                    if (ahead && tested < in.ahead_threshold) {
-                        LOMBIX_ASSERT(ahead->verdicts_read < ahead->verdicts.size());
-                        refused_by = ahead->verdicts[ahead->verdicts_read++];
-                    }
-                    if (!passes)
-                        return true;
-                    if (!refused_by || !still_kept(refused_by)) {
-                        bool known = false;
-                        const unsigned* prefix = in.kept ? known_prefix(*in.kept, rec + 4, known)
-                                                 : in.recovered_ahead
-                                                     ? known_prefix(*ws.parts[u % ws.split_parts]->recovery,
-                                                                    rec + 4, known)
-                                                     : nullptr;
-                        if (!known)
-                            prefix = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits,
-                                                      k - 1, ws);
-                        if (prefix) {
-                            ws.path.assign(prefix, prefix + (k - 1));
-                            ws.path.push_back(v);
-                            in.set.add(ws.path, cand);
-                            threshold = double(in.set.pruning_threshold());
-                            if constexpr (LOGGED)
-                                ws.log->note(ws.path, cand, in.set.pruning_threshold());
-                        }
-                    }
-                    if (pool_used > in.memory_limit) {
-                        measured = std::max(measured, pool_used);
-                        return false;
-                    }
+        LevelPart* ahead = verdicts ? ws.parts[u % in.mode.split_parts].get() : nullptr;
+        const bool whole = walk_last_level(
+            in, u, trees[u], pool_of(u), stack,
+            [&](unsigned v, unsigned, const unsigned char* rec, float cand, double tested) {
+                const bool passes = tested < threshold;
+                if constexpr (LOGGED)
+                    log->tested(tested, passes);
+                const PathSet::Entry* refused_by = nullptr;
+                if (ahead && tested < in.ahead_threshold) {
+                    LOMBIX_ASSERT(ahead->verdicts_read < ahead->verdicts.size());
+                    refused_by = ahead->verdicts[ahead->verdicts_read++];
+                }
+                if (!passes)
                     return true;
-                });
-            if (!within_limit)
-                return false;
-        }
+                if (!refused_by || !removed.still_in_set(refused_by)) {
+                    if (const unsigned* prefix = prefix_of(in, u, rec)) {
+                        ws.path.assign(prefix, prefix + (in.k - 1));
+                        ws.path.push_back(v);
+                        in.set.add(ws.path, cand);
+                        threshold = double(in.set.pruning_threshold());
+                        if constexpr (LOGGED)
+                            log->note(ws.path, cand, in.set.pruning_threshold());
+                    }
+                }
+                if (pool_used > in.memory_limit) {
+                    measured = std::max(measured, pool_used);
+                    return false;
+                }
+                return true;
+            });
+        if (!whole)
+            return false;
     }
     return true;
 }
@@ -503,12 +543,12 @@ static void forget_last_level(std::vector<std::unique_ptr<LevelPart>>& parts) {
 }
 
 // The own test (weight plus the bound of its level) of every record of `trees`, whose records have
-// `index` vertices still to follow, into kept's lists of the next generation.
+// `index` vertices still to follow, into the lists of the next generation of the workspace's levels.
 static void note_own_tests(const TrialInput& in, const std::vector<PTree>& trees, const Mempool& pool,
                            unsigned index) {
-    KeptLevels& kept = in.ws.kept;
-    std::vector<double>& tests = kept.new_list(kept.own_tests);
-    std::vector<double>& lowest = kept.new_list(kept.lowest);
+    KeptLevels& levels = in.ws.levels;
+    std::vector<double>& tests = levels.new_list(levels.own_tests);
+    std::vector<double>& lowest = levels.new_list(levels.lowest);
     BlockHandle stack[MAX_COLORS + 2];
     for (unsigned v = 0; v < trees.size(); ++v) {
         if (trees[v].root == 0)
@@ -524,10 +564,26 @@ static void note_own_tests(const TrialInput& in, const std::vector<PTree>& trees
     }
 }
 
+// After level i of a trial that keeps its levels: the own tests of the new generation and its
+// inverted candidates noted. False where the workspace would then hold more than the trial may keep:
+// it keeps nothing from here on.
+static bool note_kept_level(const TrialInput& in, unsigned i, const std::vector<PTree>& ntrees,
+                            const Mempool& npool) {
+    KeptLevels& levels = in.ws.levels;
+    note_own_tests(in, ntrees, npool, in.k - i - 2);
+    levels.record_bytes.push_back((4 + 4 + sequence_bytes(i + 1, in.bits) + 3u) & ~3u);
+    // Improvements are strictly lighter, so the one a record kept is its last.
+    for (const KeptLevels::Improvement& m : levels.improvements)
+        if (load_weight(m.record) == m.weight)
+            levels.inverted.push_back({m.tested, m.own});
+    levels.improvements.clear();
+    return in.ws.storage_bytes() <= in.mode.keep_most;
+}
+
 // The trial on one thread, both generations in the workspace's two pools. With KEEP it keeps its
-// levels (see TrialWorkspace::keep_levels): the last generation stays in its pool, with the prefixes
-// recovered for it; with the workspace's levels_only it stops before the last level, leaving the
-// prefixes to finish_kept (see keep_trial_levels).
+// levels (see TrialMode::keep_levels): the last generation stays in its pool, with the prefixes
+// recovered for it; with levels_only it stops before the last level, leaving the prefixes to
+// finish_kept (see keep_trial_levels).
 template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput& in, unsigned& measured) {
     TrialWorkspace& ws = in.ws;
     const ColoredGraph& G = in.G;
@@ -544,20 +600,20 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
         if (in.start[u])
             store_weight((*trees)[u].find_or_insert(G.color_bit(u), *pool, 4), 0.0f);
     const auto in_pool = [&](unsigned) -> const Mempool& { return *pool; };
-    KeptLevels& kept = ws.kept;
+    KeptLevels& levels = ws.levels;
     if constexpr (KEEP) {
-        kept.reset(in.set.pruning_threshold());
-        kept.first_bytes = pool->bytes_used();
+        levels.reset(in.set.pruning_threshold());
+        levels.first_bytes = pool->bytes_used();
     }
 
     for (unsigned i = 0; i + 2 <= in.k; ++i) {
         const unsigned pool_used = pool->bytes_used();
-        if (KEEP && ws.levels_only && i + 2 == in.k) {
+        if (KEEP && in.levels_only && i + 2 == in.k) {
             // The last level's prefixes are recovered where it runs (finish_kept), at the threshold it
             // meets there.
             forget_prefixes(ws);
-            kept.usable = true;
-            kept.gen = pool == &ws.pools[0] ? 0 : 1;
+            levels.usable = true;
+            levels.gen = pool == &ws.pools[0] ? 0 : 1;
             return true;
         }
         if (i + 2 == in.k) {
@@ -567,8 +623,8 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
             }
             measured = std::max(measured, pool_used);
             if constexpr (KEEP) {
-                kept.usable = !kept.given_up;
-                kept.gen = pool == &ws.pools[0] ? 0 : 1;
+                levels.usable = !levels.given_up;
+                levels.gen = pool == &ws.pools[0] ? 0 : 1;
                 return true;
             }
             break;
@@ -582,19 +638,11 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
         }
         measured = std::max(measured, pool_used + npool->bytes_used());
         if constexpr (KEEP) {
-            if (!kept.given_up) {
-                note_own_tests(in, *ntrees, *npool, in.k - i - 2);
-                kept.record_bytes.push_back((4 + 4 + sequence_bytes(i + 1, in.bits) + 3u) & ~3u);
-                // Improvements are strictly lighter, so the one a record kept is its last.
-                for (const KeptLevels::Improvement& m : kept.improvements)
-                    if (load_weight(m.record) == m.weight)
-                        kept.inverted.push_back({m.tested, m.own});
-                kept.improvements.clear();
-                // Beyond what it may keep, the trial goes on as one that keeps nothing; levels alone
-                // are of no use then.
-                kept.given_up = ws.storage_bytes() > ws.keep_most;
-            }
-            if (kept.given_up && ws.levels_only) {
+            // Beyond what it may keep, the trial goes on as one that keeps nothing; levels alone are of
+            // no use then.
+            if (!levels.given_up)
+                levels.given_up = !note_kept_level(in, i, *ntrees, *npool);
+            if (levels.given_up && in.levels_only) {
                 pool->clear();
                 npool->clear();
                 return false;
@@ -605,7 +653,7 @@ template <bool LOGGED, bool KEEP = false> static bool run_trial(const TrialInput
         std::swap(trees, ntrees);
     }
     pool->clear();
-    return !(KEEP && ws.levels_only); // or cancelled before the last level
+    return !(KEEP && in.levels_only); // or cancelled before the last level
 }
 
 // The bytes a single pool reports after a sequence of allocations: what Mempool::alloc does, counted.
@@ -623,36 +671,235 @@ struct CountedPool {
     unsigned bytes_used() const { return chunks * CHUNK_SIZE - tail; }
 };
 
+// The entries (u, v) of G whose target v part j of `parts` owns (v mod parts = j), listed by u
+// ascending and each u's in stored order, unless the part's lists were made for this graph already.
+static void list_part_entries(LevelPart& lp, const ColoredGraph& G, unsigned j, unsigned parts,
+                              std::uint64_t graph_stamp) {
+    if (graph_stamp != 0 && lp.entries_stamp == graph_stamp && lp.entries_parts == parts)
+        return;
+    lp.sources.clear();
+    lp.source_at.assign(1, 0);
+    lp.entries.clear();
+    for (unsigned u = 0; u < G.num_vertices(); ++u) {
+        for (const Graph::Edge& e : G.adjacency[u])
+            if (e.target % parts == j)
+                lp.entries.push_back(&e);
+        if (lp.entries.size() > lp.source_at.back()) {
+            lp.sources.push_back(u);
+            lp.source_at.push_back(unsigned(lp.entries.size()));
+        }
+    }
+    lp.entries_stamp = graph_stamp;
+    lp.entries_parts = parts;
+}
+
+// What the parts of one split level share while they run.
+struct SplitLevel {
+    unsigned i;         // the level (see extend)
+    unsigned cur;       // the generation read: pools[cur] of every part and ws.trees[cur]
+    unsigned pool_used; // of that generation, as the unsplit trial counts it
+    double threshold;
+    std::atomic<std::uint64_t> allocated{0}; // bytes the parts have reported allocating
+    std::atomic<bool> over{false};           // the parts together passed the memory limit
+    std::atomic<bool> cancelled{false};
+};
+
+// Part j of split level `level` (see run_split_trial): the records of the vertices u with entries into
+// the part's targets, extended along those entries into the next generation of the part's pools, in the
+// order of the unsplit trial; every new record noted (LevelPart::made), and the bound tests the part made.
+template <bool LOGGED> static void extend_part(const TrialInput& in, SplitLevel& level, unsigned j) {
+    TrialWorkspace& ws = in.ws;
+    const ColoredGraph& G = in.G;
+    const unsigned parts = in.mode.split_parts, n = G.num_vertices(), i = level.i;
+    const unsigned next = 1 - level.cur;
+    const std::vector<PTree>& trees = ws.trees[level.cur];
+    std::vector<PTree>& ntrees = ws.trees[next];
+    const unsigned index = in.k - i - 2;
+    const unsigned copy_bytes = sequence_bytes(i, in.bits);
+    const unsigned payload_size = 4 + sequence_bytes(i + 1, in.bits);
+    const unsigned leaf_size = (4 + payload_size + 3u) & ~3u;
+    LevelPart& lp = *ws.parts[j];
+    Mempool& npool = lp.pools[next];
+    lp.made.clear();
+    lp.made_per_entry.clear();
+    double passed_max = -HUGE_VAL, failed_min = HUGE_VAL;
+    for (unsigned v = j; v < n; v += parts)
+        ntrees[v] = PTree();
+    if (i == 0)
+        list_part_entries(lp, G, j, parts, in.mode.graph_stamp);
+    std::uint64_t unreported = 0;
+    // Only allocations can take the pools beyond the limit (a start generation beyond it fails the
+    // unsplit trial at its first new record).
+    const auto report = [&] {
+        if (unreported == 0)
+            return;
+        if (level.pool_used + level.allocated.fetch_add(unreported) + unreported > in.memory_limit)
+            level.over = true;
+        unreported = 0;
+    };
+    BlockHandle stack[MAX_COLORS + 2];
+    for (std::size_t s = 0; s < lp.sources.size(); ++s) {
+        const unsigned u = lp.sources[s];
+        const PTree& tree = trees[u];
+        if (tree.root == 0)
+            continue;
+        if (in.cancelled()) {
+            level.cancelled = true;
+            break;
+        }
+        const Mempool& pool = ws.parts[u % parts]->pools[level.cur];
+        const unsigned color_u = G.color(u);
+        for (unsigned x = lp.source_at[s]; x < lp.source_at[s + 1]; ++x) {
+            const Graph::Edge& e = *lp.entries[x];
+            const unsigned v = e.target;
+            if (level.over.load(std::memory_order_relaxed))
+                break;
+            const unsigned cb = G.color_bit(v);
+            const float w = e.weight;
+            const double bound = in.B.h(v, index, 0);
+            PTree& target = ntrees[v];
+            const std::size_t before = lp.made.size();
+            walk_leaves_without(tree, pool, cb, stack, [&](unsigned S, unsigned char* rec) {
+                const float cand = w + load_weight(rec);
+                const double tested = double(cand) + bound;
+                const bool passes = tested < level.threshold;
+                if constexpr (LOGGED) {
+                    if (passes)
+                        passed_max = std::max(passed_max, tested);
+                    else if (tested < failed_min)
+                        failed_min = tested;
+                }
+                if (!passes)
+                    return;
+                unsigned made;
+                unsigned char* rec_new = target.find_or_insert(S | cb, npool, payload_size, made);
+                if (made) {
+                    lp.made.push_back((unsigned char)made);
+                    unreported += made == 1 ? leaf_size : leaf_size + 12;
+                    if (unreported >= 16384)
+                        report();
+                }
+                improve(rec_new, cand, rec, copy_bytes, in.bits, i, color_u);
+            });
+            lp.made_per_entry.push_back(unsigned(lp.made.size() - before));
+        }
+        if (level.over.load(std::memory_order_relaxed))
+            break;
+    }
+    report();
+    lp.passed_max = passed_max;
+    lp.failed_min = failed_min;
+}
+
+// The pool use of the generation that split level `level` made, as the unsplit trial counts it: the
+// parts' allocations replayed allocation by allocation in the unsplit order, chunk ends included. False
+// where the pools pass the memory limit on the way (`measured` then holds that use).
+static bool count_unsplit_pool(const TrialInput& in, const SplitLevel& level, unsigned leaf_size,
+                               CountedPool& npool, unsigned& measured) {
+    const unsigned parts = in.mode.split_parts;
+    const std::vector<PTree>& trees = in.ws.trees[level.cur];
+    std::vector<std::size_t> entry_at(parts, 0), made_at(parts, 0);
+    for (unsigned u = 0; u < in.G.num_vertices(); ++u) {
+        if (trees[u].root == 0)
+            continue;
+        for (const Graph::Edge& e : in.G.adjacency[u]) {
+            const unsigned j = e.target % parts;
+            const LevelPart& lp = *in.ws.parts[j];
+            for (unsigned count = lp.made_per_entry[entry_at[j]++]; count > 0; --count) {
+                npool.alloc(leaf_size);
+                if (lp.made[made_at[j]++] == 2)
+                    npool.alloc(12);
+                const unsigned mem = level.pool_used + npool.bytes_used();
+                if (mem > in.memory_limit) {
+                    measured = std::max(measured, mem);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Before the last level of a split trial, which offers its finished paths in order on this thread:
+// the parts recover, each for its vertices, the prefixes of every record that passes the bound test at
+// `threshold` (the one the level starts with) and, where the trial notes no offers, test each of those
+// paths against the set as it stands (LevelPart::verdicts). A prefix depends on the record alone, so it
+// is the one the level would recover itself; the level does that only for a record it finds missing
+// (the threshold can rise when an offer evicts several paths). False, with the parts' lists let go,
+// where a part could not get memory or room for its lists: the level then recovers every path itself.
+template <bool LOGGED>
+static bool recover_last_level_ahead(const TrialInput& in, const std::vector<PTree>& last, unsigned cur,
+                                     double threshold) {
+    TrialWorkspace& ws = in.ws;
+    const unsigned parts = in.mode.split_parts, n = in.G.num_vertices();
+    std::atomic<bool> no_room{false}; // a part's lists passed its share of the crew's budget
+    const std::size_t room = room_beside(ws, in.memory_limit);
+    const std::function<void(unsigned)> part = [&](unsigned j) {
+        LevelPart& lp = *ws.parts[j];
+        TrialWorkspace& rs = start_last_level(lp, in.mode.crew->budget, room / parts);
+        lp.verdicts.clear();
+        BlockHandle stack[MAX_COLORS + 2];
+        for (unsigned u = j; u < n; u += parts) {
+            if (last[u].root == 0)
+                continue;
+            if (in.cancelled())
+                return;
+            if (no_room.load(std::memory_order_relaxed) || !lists_covered(lp)) {
+                no_room = true;
+                return;
+            }
+            walk_last_level(in, u, last[u], ws.parts[u % parts]->pools[cur], stack,
+                            [&](unsigned v, unsigned, const unsigned char* rec, float cand, double tested) {
+                                if (!(tested < threshold))
+                                    return true;
+                                const unsigned* prefix = recovered_prefix(
+                                    in.G, in.start, u, rec + 4, load_weight(rec), in.bits, in.k - 1, rs);
+                                if (LOGGED)
+                                    return true;
+                                const PathSet::Entry* refused_by = nullptr;
+                                if (prefix) {
+                                    lp.path.assign(prefix, prefix + (in.k - 1));
+                                    lp.path.push_back(v);
+                                    refused_by = in.set.refuser_of(lp.path, cand, lp.probe);
+                                }
+                                lp.verdicts.push_back(refused_by);
+                                return true;
+                            });
+        }
+    };
+    if (in.mode.crew->run_parts(parts, part) && !no_room)
+        return true;
+    forget_last_level(ws.parts);
+    return false;
+}
+
 // The trial with every level but the last split among the workspace's parts by target vertex (vertex v
 // belongs to part v mod parts), run at once by the crew. A part walks the vertices u in order and, of
 // their entries, those to its own targets, so every target's trie receives its candidates in the order
-// of the unsplit trial. The generation a level reads lies in the parts' pools; the last level runs on
-// this thread. The pool use the unsplit trial would measure, chunk ends included, is counted from the
-// parts' allocations in the unsplit order; where the parts together pass the memory limit (the unsplit
-// trial is then sure to pass it as well), they stop, and the level runs again unsplit to find where.
-// Where a part cannot get memory, the trial gives up (`gave_up`, false) before it has offered anything:
-// it is then to run unsplit.
+// of the unsplit trial (extend_part). The generation a level reads lies in the parts' pools; the last
+// level runs on this thread. The pool use the unsplit trial would measure, chunk ends included, is
+// counted from the parts' allocations in the unsplit order (count_unsplit_pool); where the parts together
+// pass the memory limit (the unsplit trial is then sure to pass it as well), they stop, and the level runs
+// again unsplit to find where. Where a part cannot get memory, the trial gives up (`gave_up`, false)
+// before it has offered anything: it is then to run unsplit.
 template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigned& measured, bool& gave_up) {
     TrialWorkspace& ws = in.ws;
     const ColoredGraph& G = in.G;
     const unsigned n = G.num_vertices();
-    const unsigned parts = ws.split_parts;
+    const unsigned parts = in.mode.split_parts;
     for (Mempool& p : ws.pools)
         p.clear(); // their chunks serve the parts
     while (ws.parts.size() < parts)
         ws.parts.push_back(std::make_unique<LevelPart>(ws.cache));
-    for (unsigned j = 0; j < parts; ++j)
-        for (Mempool& p : ws.parts[j]->pools)
-            p.clear();
-    unsigned cur = 0; // the generation read: pools[cur] of every part, ws.trees[cur]
-    ws.trees[0].assign(n, PTree());
-    ws.trees[1].assign(n, PTree());
     const auto clear_all = [&] {
         for (unsigned j = 0; j < parts; ++j)
             for (Mempool& p : ws.parts[j]->pools)
                 p.clear();
     };
-    const auto in_parts = [&](unsigned u) -> const Mempool& { return ws.parts[u % parts]->pools[cur]; };
+    clear_all();
+    ws.trees[0].assign(n, PTree());
+    ws.trees[1].assign(n, PTree());
+    unsigned cur = 0;
 
     CountedPool counted;
     for (unsigned u = 0; u < in.start.size(); ++u)
@@ -662,125 +909,30 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
             counted.alloc(8);
         }
     unsigned pool_used = counted.bytes_used();
+    const auto in_parts = [&](unsigned u) -> const Mempool& { return ws.parts[u % parts]->pools[cur]; };
 
     for (unsigned i = 0; i + 3 <= in.k; ++i) {
         const unsigned next = 1 - cur;
-        const std::vector<PTree>& trees = ws.trees[cur];
-        std::vector<PTree>& ntrees = ws.trees[next];
-        const unsigned index = in.k - i - 2;
-        const unsigned copy_bytes = sequence_bytes(i, in.bits);
-        const unsigned payload_size = 4 + sequence_bytes(i + 1, in.bits);
-        const unsigned leaf_size = (4 + payload_size + 3u) & ~3u;
-        // No offer changes it before the last level.
-        const double threshold = double(in.set.pruning_threshold());
-        std::atomic<std::uint64_t> allocated{0}; // bytes the parts have reported allocating
-        std::atomic<bool> over{false}, cancelled{false};
-
-        const std::function<void(unsigned)> part = [&](unsigned j) {
-            LevelPart& lp = *ws.parts[j];
-            Mempool& npool = lp.pools[next];
-            lp.made.clear();
-            lp.made_per_entry.clear();
-            double passed_max = -HUGE_VAL, failed_min = HUGE_VAL;
-            for (unsigned v = j; v < n; v += parts)
-                ntrees[v] = PTree();
-            if (i == 0 &&
-                (ws.graph_stamp == 0 || lp.entries_stamp != ws.graph_stamp || lp.entries_parts != parts)) {
-                lp.sources.clear();
-                lp.source_at.assign(1, 0);
-                lp.entries.clear();
-                for (unsigned u = 0; u < n; ++u) {
-                    for (const Graph::Edge& e : G.adjacency[u])
-                        if (e.target % parts == j)
-                            lp.entries.push_back(&e);
-                    if (lp.entries.size() > lp.source_at.back()) {
-                        lp.sources.push_back(u);
-                        lp.source_at.push_back(unsigned(lp.entries.size()));
-                    }
-                }
-                lp.entries_stamp = ws.graph_stamp;
-                lp.entries_parts = parts;
-            }
-            std::uint64_t unreported = 0;
-            // Only allocations can take the pools beyond the limit (a start generation beyond it fails
-            // the unsplit trial at its first new record).
-            const auto report = [&] {
-                if (unreported == 0)
-                    return;
-                if (pool_used + allocated.fetch_add(unreported) + unreported > in.memory_limit)
-                    over = true;
-                unreported = 0;
-            };
-            BlockHandle stack[MAX_COLORS + 2];
-            for (std::size_t s = 0; s < lp.sources.size(); ++s) {
-                const unsigned u = lp.sources[s];
-                const PTree& tree = trees[u];
-                if (tree.root == 0)
-                    continue;
-                if (ws.cancel && ws.cancel->load(std::memory_order_relaxed)) {
-                    cancelled = true;
-                    break;
-                }
-                const Mempool& pool = in_parts(u);
-                const unsigned color_u = G.color(u);
-                for (unsigned x = lp.source_at[s]; x < lp.source_at[s + 1]; ++x) {
-                    const Graph::Edge& e = *lp.entries[x];
-                    const unsigned v = e.target;
-                    if (over.load(std::memory_order_relaxed))
-                        break;
-                    const unsigned cb = G.color_bit(v);
-                    const float w = e.weight;
-                    const double bound = in.B.h(v, index, 0);
-                    PTree& target = ntrees[v];
-                    const std::size_t before = lp.made.size();
-                    walk_leaves_without(tree, pool, cb, stack, [&](unsigned S, unsigned char* rec) {
-                        const float cand = w + load_weight(rec);
-                        const double tested = double(cand) + bound;
-                        const bool passes = tested < threshold;
-                        if constexpr (LOGGED) {
-                            if (passes)
-                                passed_max = std::max(passed_max, tested);
-                            else if (tested < failed_min)
-                                failed_min = tested;
-                        }
-                        if (!passes)
-                            return;
-                        unsigned made;
-                        unsigned char* rec_new = target.find_or_insert(S | cb, npool, payload_size, made);
-                        if (made) {
-                            lp.made.push_back((unsigned char)made);
-                            unreported += made == 1 ? leaf_size : leaf_size + 12;
-                            if (unreported >= 16384)
-                                report();
-                        }
-                        improve(rec_new, cand, rec, copy_bytes, in.bits, i, color_u);
-                    });
-                    lp.made_per_entry.push_back(unsigned(lp.made.size() - before));
-                }
-                if (over.load(std::memory_order_relaxed))
-                    break;
-            }
-            report();
-            lp.passed_max = passed_max;
-            lp.failed_min = failed_min;
-        };
-        if (!ws.crew->run_parts(parts, part)) {
+        // No offer changes the threshold before the last level.
+        SplitLevel level{i, cur, pool_used, double(in.set.pruning_threshold())};
+        const std::function<void(unsigned)> part = [&](unsigned j) { extend_part<LOGGED>(in, level, j); };
+        if (!in.mode.crew->run_parts(parts, part)) {
             clear_all();
             gave_up = true;
             return false;
         }
-        if (cancelled) {
+        if (level.cancelled) {
             clear_all();
             return false;
         }
-        if (over) {
+        if (level.over) {
             // The unsplit trial passes the limit in this level; running it again unsplit, into one
             // pool, finds where and with what use (its own bound tests replace the parts').
             for (unsigned j = 0; j < parts; ++j)
                 ws.parts[j]->pools[next].clear();
-            std::fill(ntrees.begin(), ntrees.end(), PTree());
-            const bool ended = extend<LOGGED, false>(in, i, trees, in_parts, pool_used, ntrees,
-                                                     ws.parts[0]->pools[next], measured);
+            std::fill(ws.trees[next].begin(), ws.trees[next].end(), PTree());
+            const bool ended = extend<LOGGED, false>(in, i, ws.trees[cur], in_parts, pool_used,
+                                                     ws.trees[next], ws.parts[0]->pools[next], measured);
             LOMBIX_ASSERT(!ended);
             clear_all();
             return false;
@@ -790,31 +942,15 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
         if constexpr (LOGGED)
             for (unsigned j = 0; j < parts; ++j) {
                 if (ws.parts[j]->passed_max > -HUGE_VAL)
-                    ws.log->tested(ws.parts[j]->passed_max, true);
+                    in.mode.log->tested(ws.parts[j]->passed_max, true);
                 if (ws.parts[j]->failed_min < HUGE_VAL)
-                    ws.log->tested(ws.parts[j]->failed_min, false);
+                    in.mode.log->tested(ws.parts[j]->failed_min, false);
             }
-        // The unsplit trial's pool for this generation, allocation by allocation in its order.
         CountedPool npool;
-        std::vector<std::size_t> entry_at(parts, 0), made_at(parts, 0);
-        for (unsigned u = 0; u < n; ++u) {
-            if (trees[u].root == 0)
-                continue;
-            for (const Graph::Edge& e : G.adjacency[u]) {
-                const unsigned j = e.target % parts;
-                const LevelPart& lp = *ws.parts[j];
-                for (unsigned count = lp.made_per_entry[entry_at[j]++]; count > 0; --count) {
-                    npool.alloc(leaf_size);
-                    if (lp.made[made_at[j]++] == 2)
-                        npool.alloc(12);
-                    const unsigned mem = pool_used + npool.bytes_used();
-                    if (mem > in.memory_limit) {
-                        measured = std::max(measured, mem);
-                        clear_all();
-                        return false;
-                    }
-                }
-            }
+        const unsigned leaf_size = (4 + 4 + sequence_bytes(i + 1, in.bits) + 3u) & ~3u;
+        if (!count_unsplit_pool(in, level, leaf_size, npool, measured)) {
+            clear_all();
+            return false;
         }
         measured = std::max(measured, pool_used + npool.bytes_used());
         for (unsigned j = 0; j < parts; ++j)
@@ -822,62 +958,10 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
         cur = next;
         pool_used = npool.bytes_used();
     }
-    // The last level offers its finished paths in order, on this thread; the parts recover beforehand,
-    // each for its vertices, the prefixes of every record that passes the bound test at the threshold
-    // the level starts with. A prefix depends on the record alone, so it is the one the level would
-    // recover itself; the level does that only for a record it finds missing (the threshold can rise
-    // when an offer evicts several kept paths).
     const std::vector<PTree>& last = ws.trees[cur];
     const double threshold = double(in.set.pruning_threshold());
-    const bool verdicts = !LOGGED;
-    std::atomic<bool> no_room{false}; // a part's lists passed its share of the crew's budget
-    const std::size_t room = room_beside(ws, in.memory_limit);
-    const std::function<void(unsigned)> recover_ahead = [&](unsigned j) {
-        LevelPart& lp = *ws.parts[j];
-        TrialWorkspace& rs = start_last_level(lp, ws.crew->budget, room / parts);
-        lp.verdicts.clear();
-        BlockHandle stack[MAX_COLORS + 2];
-        for (unsigned u = j; u < n; u += parts) {
-            const PTree& tree = last[u];
-            if (tree.root == 0)
-                continue;
-            if (ws.cancel && ws.cancel->load(std::memory_order_relaxed))
-                return;
-            if (no_room.load(std::memory_order_relaxed) || !lists_covered(lp)) {
-                no_room = true;
-                return;
-            }
-            const Mempool& pool = in_parts(u);
-            for (const Graph::Edge& e : G.adjacency[u]) {
-                if (!in.end[e.target])
-                    continue;
-                const float w = e.weight;
-                const double bound = in.B.h(e.target, 0, 0);
-                walk_leaves_without(tree, pool, G.color_bit(e.target), stack,
-                                    [&](unsigned, unsigned char* rec) {
-                                        const float cand = w + load_weight(rec);
-                                        if (!(double(cand) + bound < threshold))
-                                            return;
-                                        const unsigned* prefix = recovered_prefix(
-                                            G, in.start, u, rec + 4, load_weight(rec), in.bits, in.k - 1, rs);
-                                        if (!verdicts)
-                                            return;
-                                        const PathSet::Entry* refused_by = nullptr;
-                                        if (prefix) {
-                                            lp.path.assign(prefix, prefix + (in.k - 1));
-                                            lp.path.push_back(e.target);
-                                            refused_by = in.set.refuser_of(lp.path, cand, lp.probe);
-                                        }
-                                        lp.verdicts.push_back(refused_by);
-                                    });
-            }
-        }
-    };
     TrialInput last_level = in;
-    // Without the parts' lists, the level recovers and tests every path itself, as the unsplit one does.
-    last_level.recovered_ahead = ws.crew->run_parts(parts, recover_ahead) && !no_room;
-    if (!last_level.recovered_ahead)
-        forget_last_level(ws.parts);
+    last_level.recovered_ahead = recover_last_level_ahead<LOGGED>(in, last, cur, threshold);
     last_level.ahead_threshold = threshold;
     const bool ended = finish<LOGGED>(last_level, last, in_parts, pool_used, measured);
     if (ended)
@@ -888,7 +972,7 @@ template <bool LOGGED> static bool run_split_trial(const TrialInput& in, unsigne
 
 bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                    unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
-                   TrialWorkspace* workspace) {
+                   TrialWorkspace* workspace, const TrialMode& mode) {
     LOMBIX_ASSERT(c >= 1 && c <= MAX_COLORS);
     const unsigned n = G.num_vertices();
     LOMBIX_ASSERT(start.size() <= n);
@@ -896,18 +980,18 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
     LOMBIX_ASSERT(k < 2 || B.lb.size() >= k - 1);
     TrialWorkspace own;
     TrialWorkspace& ws = workspace ? *workspace : own;
-    const TrialInput in{G, start, end, k, bits_needed(c), memory_limit, set, B, ws};
-    const bool split = ws.crew && ws.split_parts >= 2 && k >= 3;
-    const bool keep = ws.keep_levels && !split && levels_can_be_kept(k, c);
-    ws.kept.usable = false;
+    const bool split = mode.crew && mode.split_parts >= 2 && k >= 3;
+    TrialInput in{G, start, end, k, bits_needed(c), memory_limit, set, B, ws, mode};
+    in.keeping = mode.keep_levels && !split && levels_can_be_kept(k, c);
+    ws.levels.usable = false;
     unsigned measured = 0; // the largest pool use this trial has measured
     bool ended, gave_up = false;
-    if (ws.log) {
-        ws.log->clear();
-        ended = split  ? run_split_trial<true>(in, measured, gave_up)
-                : keep ? run_trial<true, true>(in, measured)
-                       : run_trial<true>(in, measured);
-    } else if (keep) {
+    if (mode.log) {
+        mode.log->clear();
+        ended = split        ? run_split_trial<true>(in, measured, gave_up)
+                : in.keeping ? run_trial<true, true>(in, measured)
+                             : run_trial<true>(in, measured);
+    } else if (in.keeping) {
         ended = run_trial<false, true>(in, measured);
     } else {
         ended = split ? run_split_trial<false>(in, measured, gave_up) : run_trial<false>(in, measured);
@@ -915,15 +999,15 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
     if (gave_up) {
         // A part could not get memory: the trial runs again unsplit, as on one thread.
         measured = 0;
-        if (ws.log) {
-            ws.log->clear();
+        if (mode.log) {
+            mode.log->clear();
             ended = run_trial<true>(in, measured);
         } else {
             ended = run_trial<false>(in, measured);
         }
     }
-    if (ws.keep_peak)
-        ws.measured_peak = measured;
+    if (mode.measured)
+        *mode.measured = measured;
     else
         raise_peak_mem_usage(measured);
     return ended;
@@ -931,30 +1015,32 @@ bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const 
 
 bool keep_trial_levels(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                        unsigned k, unsigned c, float threshold, const Bounds& B, unsigned memory_limit,
-                       TrialWorkspace& ws) {
+                       TrialWorkspace& ws, const TrialMode& mode) {
     LOMBIX_ASSERT(levels_can_be_kept(k, c));
     LOMBIX_ASSERT(start.size() <= G.num_vertices() && end.size() == G.num_vertices());
     // The levels read nothing of a set but its threshold: a set of one path of that weight has it.
     PathSet at(1, 0);
     at.add({}, threshold);
-    const TrialInput in{G, start, end, k, bits_needed(c), memory_limit, at, B, ws};
-    ws.kept.usable = false;
-    ws.log = nullptr;
-    ws.levels_only = true;
+    TrialMode levels_mode;
+    levels_mode.cancel = mode.cancel;
+    levels_mode.crew = mode.crew;
+    levels_mode.keep_most = mode.keep_most;
+    TrialInput in{G, start, end, k, bits_needed(c), memory_limit, at, B, ws, levels_mode};
+    in.keeping = in.levels_only = true;
+    ws.levels.usable = false;
     unsigned measured = 0;
     run_trial<false, true>(in, measured);
-    ws.levels_only = false;
-    return ws.kept.usable;
+    return ws.levels.usable;
 }
 
 bool levels_can_be_kept(unsigned k, unsigned c) { return k >= 3 && c >= 1 && c <= MAX_COLORS; }
 
-bool can_finish_kept(const KeptLevels& kept, float threshold) {
+bool can_finish_kept(const KeptLevels& levels, float threshold) {
     const double t = double(threshold);
-    if (!kept.usable || !(threshold <= kept.threshold))
+    if (!levels.usable || !(threshold <= levels.threshold))
         return false;
     return std::none_of(
-        kept.inverted.begin(), kept.inverted.end(),
+        levels.inverted.begin(), levels.inverted.end(),
         [&](const std::pair<double, double>& tests) { return tests.first < t && t <= tests.second; });
 }
 
@@ -977,16 +1063,16 @@ static std::uint64_t generation_bytes(std::size_t records, std::size_t tries, un
     return bytes + bytes / (CHUNK_SIZE - waste) * waste;
 }
 
-unsigned kept_pool_use(const KeptLevels& kept, float threshold, bool& exact, unsigned* last) {
+unsigned kept_pool_use(const KeptLevels& levels, float threshold, bool& exact, unsigned* last) {
     const double t = double(threshold);
     const auto passing = [&](const std::vector<double>& tests) {
         return std::size_t(std::count_if(tests.begin(), tests.end(), [&](double own) { return own < t; }));
     };
     exact = true;
-    std::uint64_t measured = kept.first_bytes, pool_used = kept.first_bytes;
-    for (std::size_t g = 0; g < kept.own_tests.size(); ++g) {
-        const std::uint64_t bytes = generation_bytes(passing(kept.own_tests[g]), passing(kept.lowest[g]),
-                                                     kept.record_bytes[g], exact);
+    std::uint64_t measured = levels.first_bytes, pool_used = levels.first_bytes;
+    for (std::size_t g = 0; g < levels.own_tests.size(); ++g) {
+        const std::uint64_t bytes = generation_bytes(passing(levels.own_tests[g]), passing(levels.lowest[g]),
+                                                     levels.record_bytes[g], exact);
         measured = std::max(measured, pool_used + bytes);
         pool_used = bytes;
     }
@@ -996,43 +1082,22 @@ unsigned kept_pool_use(const KeptLevels& kept, float threshold, bool& exact, uns
     return unsigned(std::min(measured, MOST));
 }
 
-// The last level of a kept trial (see finish_kept) in `parts` parts of `crew`: the parts walk the
-// records of their vertices and test the finished paths that pass the level's first threshold against
-// the set, then this thread offers those paths in the level's order. A path whose refuser is still kept
-// is passed over: the set would refuse it again. The threshold can rise when an offer evicts several kept
-// paths; from then on the level walks the records here, from the record after that offer's. False, having
-// offered nothing, where a part could not get memory or room in the crew's budget for its lists.
+// The last level of a trial being finished (see finish_kept) in `parts` parts of `crew`: the parts walk
+// the records of their vertices and test the finished paths that pass the level's first threshold
+// against the set, then this thread offers those paths in the level's order. A path whose refuser is
+// still in the set is passed over: the set would refuse it again. The threshold can rise when an offer
+// evicts several paths; from then on the level walks the records here, from the record after that
+// offer's. False, having offered nothing, where a part could not get memory or room in the crew's budget
+// for its lists.
 static bool finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>& trees, const Mempool& pool,
                                  TrialCrew& crew, unsigned parts) {
-    const ColoredGraph& G = in.G;
     TrialWorkspace& ws = in.ws;
-    const TrialWorkspace& kept = *in.kept;
-    const unsigned n = G.num_vertices(), k = in.k;
-    const double threshold = in.kept_threshold;
+    const TrialWorkspace& with_levels = *in.finishing;
+    const unsigned n = in.G.num_vertices(), k = in.k;
+    const double threshold = in.records_at;
     while (ws.parts.size() < parts)
         ws.parts.push_back(std::make_unique<LevelPart>(ws.cache));
     forget_prefixes(ws); // its memo may hold prefixes of another trial's records
-    // u's finished paths at `below` (a threshold, or the set's when null) from its record after `after`
-    // on, in order, each handed to `take` with its record's place in the walk.
-    const auto walk = [&](unsigned u, unsigned after, const double* below, BlockHandle* stack, auto&& take) {
-        const double own_bound = double(in.B.h(u, 1, 0));
-        unsigned seq = 0;
-        for (const Graph::Edge& e : G.adjacency[u]) {
-            const unsigned v = e.target;
-            if (!in.end[v])
-                continue;
-            const float w = e.weight;
-            const double bound = in.B.h(v, 0, 0);
-            walk_leaves_without(trees[u], pool, G.color_bit(v), stack, [&](unsigned, unsigned char* rec) {
-                if (++seq <= after || !(double(load_weight(rec)) + own_bound < threshold))
-                    return; // no such record at this threshold
-                const float cand = w + load_weight(rec);
-                const double tested = double(cand) + bound;
-                if (tested < (below ? *below : double(in.set.pruning_threshold())))
-                    take(v, seq, cand, tested, rec);
-            });
-        }
-    };
     std::atomic<bool> no_room{false};
     const std::size_t room = room_beside(ws, in.memory_limit);
     const std::function<void(unsigned)> part = [&](unsigned j) {
@@ -1047,24 +1112,28 @@ static bool finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
                 no_room = true;
                 return;
             }
-            walk(u, 0, &threshold, stack,
-                 [&](unsigned v, unsigned seq, float cand, double tested, const unsigned char* rec) {
-                     bool known = false;
-                     const unsigned* prefix = known_prefix(kept, rec + 4, known);
-                     const unsigned* recovered = nullptr;
-                     if (!known)
-                         prefix = recovered = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec),
-                                                               in.bits, k - 1, rs);
-                     if (!prefix)
-                         return; // no start vertex leads there: nothing is offered
-                     lp.path.assign(prefix, prefix + (k - 1));
-                     lp.path.push_back(v);
-                     const PathSet::Entry* refused_by = in.set.refuser_of(lp.path, cand, lp.probe);
-                     // The part's memo may move as it grows: its prefixes are kept by their offset.
-                     const std::size_t at = recovered ? std::size_t(recovered - rs.memo_prefixes.data()) : 0;
-                     lp.finished.push_back(
-                         {u, v, seq, cand, tested, recovered ? nullptr : prefix, at, refused_by});
-                 });
+            walk_last_level(
+                in, u, trees[u], pool, stack,
+                [&](unsigned v, unsigned seq, const unsigned char* rec, float cand, double tested) {
+                    if (!(tested < threshold))
+                        return true;
+                    bool known = false;
+                    const unsigned* prefix = known_prefix(with_levels, rec + 4, known);
+                    const unsigned* recovered = nullptr;
+                    if (!known)
+                        prefix = recovered = recovered_prefix(in.G, in.start, u, rec + 4, load_weight(rec),
+                                                              in.bits, k - 1, rs);
+                    if (!prefix)
+                        return true; // no start vertex leads there: nothing is offered
+                    lp.path.assign(prefix, prefix + (k - 1));
+                    lp.path.push_back(v);
+                    const PathSet::Entry* refused_by = in.set.refuser_of(lp.path, cand, lp.probe);
+                    // The part's memo may move as it grows: its prefixes are kept by their offset.
+                    const std::size_t at = recovered ? std::size_t(recovered - rs.memo_prefixes.data()) : 0;
+                    lp.finished.push_back(
+                        {u, v, seq, cand, tested, recovered ? nullptr : prefix, at, refused_by});
+                    return true;
+                });
         }
     };
     if (!crew.run_parts(parts, part) || no_room) {
@@ -1072,37 +1141,30 @@ static bool finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
         return false;
     }
 
-    std::vector<const PathSet::Entry*> removed;
-    std::unordered_set<const PathSet::Entry*> gone;
-    struct Watch {
-        PathSet& set;
-        ~Watch() { set.removed = nullptr; }
-    } watch{in.set};
-    in.set.removed = &removed;
-    std::size_t removed_seen = 0;
-    const auto still_kept = [&](const PathSet::Entry* entry) {
-        for (; removed_seen < removed.size(); ++removed_seen)
-            gone.insert(removed[removed_seen]);
-        return gone.count(entry) == 0;
-    };
+    RemovedEntries removed(in.set, true);
     const auto offer = [&](unsigned v, float cand, const unsigned* prefix) {
         ws.path.assign(prefix, prefix + (k - 1));
         ws.path.push_back(v);
         in.set.add(ws.path, cand);
     };
+    // u's paths from the record after the `after`-th on, at the set's threshold as it stands.
     const auto offer_rest = [&](unsigned u, unsigned after) {
         BlockHandle stack[MAX_COLORS + 2];
-        walk(u, after, nullptr, stack,
-             [&](unsigned v, unsigned, float cand, double, const unsigned char* rec) {
-                 bool known = false;
-                 const unsigned* prefix = known_prefix(kept, rec + 4, known);
-                 if (!known)
-                     prefix = known_prefix(*ws.parts[u % parts]->recovery, rec + 4, known);
-                 if (!known)
-                     prefix = recovered_prefix(G, in.start, u, rec + 4, load_weight(rec), in.bits, k - 1, ws);
-                 if (prefix)
-                     offer(v, cand, prefix);
-             });
+        walk_last_level(in, u, trees[u], pool, stack,
+                        [&](unsigned v, unsigned seq, const unsigned char* rec, float cand, double tested) {
+                            if (seq <= after || !(tested < double(in.set.pruning_threshold())))
+                                return true;
+                            bool known = false;
+                            const unsigned* prefix = known_prefix(with_levels, rec + 4, known);
+                            if (!known)
+                                prefix = known_prefix(*ws.parts[u % parts]->recovery, rec + 4, known);
+                            if (!known)
+                                prefix = recovered_prefix(in.G, in.start, u, rec + 4, load_weight(rec),
+                                                          in.bits, k - 1, ws);
+                            if (prefix)
+                                offer(v, cand, prefix);
+                            return true;
+                        });
     };
     std::vector<std::size_t> read(parts, 0);
     bool risen = false; // the threshold has risen above the level's first: the parts' lists may miss paths
@@ -1117,7 +1179,7 @@ static bool finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
         for (std::size_t& x = read[u % parts]; x < lp.finished.size() && lp.finished[x].u == u; ++x) {
             const LevelPart::Finished& f = lp.finished[x];
             if (!(f.tested < double(in.set.pruning_threshold())) ||
-                (f.refused_by && still_kept(f.refused_by)))
+                (f.refused_by && removed.still_in_set(f.refused_by)))
                 continue;
             offer(f.v, f.weight, f.prefix ? f.prefix : lp.recovery->memo_prefixes.data() + f.at);
             if (!(double(in.set.pruning_threshold()) <= threshold)) {
@@ -1132,31 +1194,27 @@ static bool finish_kept_in_parts(const TrialInput& in, const std::vector<PTree>&
 
 bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                  unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
-                 const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured, TrialCrew* crew,
+                 const TrialWorkspace& with_levels, TrialWorkspace& ws, unsigned& measured, TrialCrew* crew,
                  unsigned split_parts) {
-    const KeptLevels& levels = kept.kept;
+    const KeptLevels& levels = with_levels.levels;
     LOMBIX_ASSERT(can_finish_kept(levels, set.pruning_threshold()) && levels_can_be_kept(k, c));
     LOMBIX_ASSERT(levels.own_tests.size() == k - 2);
-    const double threshold = double(set.pruning_threshold());
     bool exact;
     unsigned pool_used; // of the generation the last level reads
     measured = kept_pool_use(levels, set.pruning_threshold(), exact, &pool_used);
-    TrialInput in{G, start, end, k, bits_needed(c), memory_limit, set, B, ws};
-    in.kept = &kept;
-    in.kept_threshold = threshold;
-    ws.log = nullptr;
-    ws.crew = nullptr;
-    ws.cancel = nullptr;
-    ws.keep_levels = false;
-    const Mempool& pool = kept.pools[levels.gen];
+    const TrialMode mode; // no log, no crew of its own, nothing kept
+    TrialInput in{G, start, end, k, bits_needed(c), memory_limit, set, B, ws, mode};
+    in.finishing = &with_levels;
+    in.records_at = double(set.pruning_threshold());
+    const Mempool& pool = with_levels.pools[levels.gen];
     // The level gives up at its first accepted candidate where the generation it reads is beyond the
     // limit; only the level on this thread stops there.
     if (crew && split_parts >= 2 && pool_used <= memory_limit &&
-        finish_kept_in_parts(in, kept.trees[levels.gen], pool, *crew, split_parts))
+        finish_kept_in_parts(in, with_levels.trees[levels.gen], pool, *crew, split_parts))
         return true;
     const auto in_pool = [&](unsigned) -> const Mempool& { return pool; };
     unsigned unused = 0;
-    return finish<false>(in, kept.trees[levels.gen], in_pool, pool_used, unused);
+    return finish<false>(in, with_levels.trees[levels.gen], in_pool, pool_used, unused);
 }
 
 unsigned trials_for_prob(unsigned k, unsigned c, double p) {

@@ -184,7 +184,7 @@ struct OfferLog {
 };
 
 // Threads that take on parts of a trial's levels beside the thread that runs the trial (see
-// TrialWorkspace::crew).
+// TrialMode::crew).
 class TrialCrew {
 public:
     virtual ~TrialCrew() = default;
@@ -208,8 +208,33 @@ protected:
 
 struct TrialWorkspace;
 
-// What a trial run with TrialWorkspace::keep_levels, or keep_trial_levels, leaves for finishing it on a
-// set of the threshold its levels ran at or a lower one (see finish_kept).
+// How one trial runs, beside its storage (TrialWorkspace).
+struct TrialMode {
+    // Where set, the trial's result may be thrown away (a run ahead): it leaves its measured pool use
+    // here instead of raising peak_mem_usage.
+    unsigned* measured = nullptr;
+    // The trial gives up (returning false) soon after *cancel becomes true.
+    const std::atomic<bool>* cancel = nullptr;
+    OfferLog* log = nullptr; // when set, every offer is noted there
+    // For an unsplit trial that levels_can_be_kept allows: the trial keeps its last generation and
+    // every prefix its last level recovered, and notes in the workspace's `levels` what finish_kept
+    // needs, while the workspace holds at most keep_most bytes (beyond that, it keeps nothing).
+    bool keep_levels = false;
+    std::size_t keep_most = SIZE_MAX;
+    // Threads to share levels with. With split_parts >= 2 (and k >= 3) a trial splits every level but
+    // the last into that many parts by target vertex, which the crew runs at once; each target's trie is
+    // then built in the order the unsplit trial builds it, so the records, the offers, the bound tests
+    // and the measured pool use (worked out from the parts' allocations) are those of the unsplit
+    // trial. A trial that does not split joins in the crew's parts when asked.
+    TrialCrew* crew = nullptr;
+    unsigned split_parts = 0;
+    // Names the graph's entries for the parts' entry lists: the caller changes it whenever the entries
+    // of the graph it passes change. 0: unknown, the lists are built afresh for every trial.
+    std::uint64_t graph_stamp = 0;
+};
+
+// What a trial run with TrialMode::keep_levels, or keep_trial_levels, leaves in its workspace for finishing
+// it on a set of the threshold its levels ran at or a lower one (see finish_kept).
 //
 // Why that works: at a lower threshold the candidates are those of the kept trial that pass it and whose
 // record exists there. Suppose every record whose own test (its weight plus the bound of its level)
@@ -225,7 +250,7 @@ struct TrialWorkspace;
 // bound is known.
 struct KeptLevels {
     bool usable = false;   // the levels ran to their end (the trial too, but with keep_trial_levels)
-    bool given_up = false; // they grew beyond the workspace's keep_most: the trial keeps nothing
+    bool given_up = false; // they grew beyond TrialMode::keep_most: the trial keeps nothing
     unsigned gen = 0;      // that generation is pools[gen] and trees[gen] of its workspace
     float threshold = 0;   // the threshold its levels ran at
     // Per record whose weight came from a candidate that tested below its own record: its own test and
@@ -300,7 +325,7 @@ struct LevelPart {
     // The prefixes of the last level's records of the part's vertices, recovered ahead of it.
     std::unique_ptr<TrialWorkspace> recovery;
     // Per finished path of the part's vertices that passes the last level's first threshold, in the
-    // level's order: the kept entry that refused it when the level began, or null.
+    // level's order: the entry of the set that refused it when the level began, or null.
     std::vector<const PathSet::Entry*> verdicts;
     std::size_t verdicts_read = 0;
     PathSet::Probe probe;
@@ -314,7 +339,7 @@ struct LevelPart {
         double tested;                    // its bound test
         const unsigned* prefix;           // recovered by the kept trial, or null:
         std::size_t at;                   // then at this offset of the part's recovery memo
-        const PathSet::Entry* refused_by; // the kept entry that refused it when the level began
+        const PathSet::Entry* refused_by; // the entry of the set that refused it when the level began
     };
     std::vector<Finished> finished;
     // The crew's budget, for the lists of a last level (verdicts, finished and the recovery's memo):
@@ -323,8 +348,9 @@ struct LevelPart {
 };
 
 // Storage of the trials, kept from one trial to the next so that a search stops asking the heap for
-// memory once it has reached its high-water mark: the chunks of both generations, the tries, and the
-// arrays of the path recovery. Only the trials touch the members.
+// memory once it has reached its high-water mark: the chunks of both generations, the tries, the arrays
+// of the path recovery, the levels a trial kept and the parts of split levels. Only the trials touch the
+// members; how one trial runs is its TrialMode.
 struct TrialWorkspace {
     ChunkCache cache; // declared first: the pools give their chunks back to it
     Mempool pools[2]{Mempool(&cache), Mempool(&cache)};
@@ -341,36 +367,13 @@ struct TrialWorkspace {
     std::vector<unsigned> memo_used;             // the slots in use
     std::vector<unsigned> memo_prefixes;
 
-    // Set by the search for a trial whose result it may throw away: the trial then leaves its measured
-    // pool use in measured_peak instead of raising peak_mem_usage, and gives up (returning false) soon
-    // after *cancel becomes true.
-    bool keep_peak = false;
-    unsigned measured_peak = 0;
-    const std::atomic<bool>* cancel = nullptr;
-    OfferLog* log = nullptr; // when set, every offer is noted there
-    // Set for an unsplit trial that levels_can_be_kept allows: the trial then keeps its last generation
-    // and every prefix its last level recovered, and notes in `kept` what finish_kept needs.
-    bool keep_levels = false;
-    bool levels_only = false; // set by keep_trial_levels while it runs
-    KeptLevels kept;          // of keep_levels and keep_trial_levels
-    // The most that the workspace may hold while it keeps levels (its chunks, the lists of `kept` and
-    // the prefixes kept): a trial that would pass it keeps nothing (keep_trial_levels then gives up).
-    std::size_t keep_most = SIZE_MAX;
+    KeptLevels levels; // of a trial with TrialMode::keep_levels, and of keep_trial_levels
 
-    // The bytes that the workspace holds: its chunks, the lists of `kept`, the memo of prefixes and
+    // The bytes that the workspace holds: its chunks, the lists of `levels`, the memo of prefixes and
     // the recovery's arrays. O(generations).
     std::size_t storage_bytes() const;
 
-    // Threads to share levels with. With split_parts >= 2 (and k >= 3) a trial splits every level but
-    // the last into that many parts by target vertex, which the crew runs at once; each target's trie is
-    // then built in the order the unsplit trial builds it, so the records, the offers, the bound tests
-    // and the measured pool use (worked out from the parts' allocations) are those of the unsplit
-    // trial. A trial that does not split joins in the crew's parts when asked.
-    TrialCrew* crew = nullptr;
-    unsigned split_parts = 0;
-    // Names the graph's entries for the parts' entry lists: the caller changes it whenever the entries
-    // of the graph it passes change. 0: unknown, the lists are built afresh for every trial.
-    std::uint64_t graph_stamp = 0;
+    // The storage of the parts of a split level (see TrialMode::split_parts).
     std::vector<std::unique_ptr<LevelPart>> parts;
 };
 
@@ -382,58 +385,61 @@ struct TrialWorkspace {
 // order, u's records in trie order.
 //
 // Returns true when the trial ran to its end, false when the two generations of records together grew
-// beyond `memory_limit` bytes after an accepted candidate (or the workspace's cancel flag was set); the
-// paths offered until then stay in the set. Raises peak_mem_usage (see TrialWorkspace::keep_peak). `start`
-// holds at most n bits, `end` exactly n; B was built for path length k. `workspace`, when given, lends its
-// storage (and keeps it for the next trial); otherwise the trial allocates its own.
+// beyond `memory_limit` bytes after an accepted candidate (or mode.cancel was set); the paths offered
+// until then stay in the set. Raises peak_mem_usage (see TrialMode::measured). `start` holds at most n
+// bits, `end` exactly n; B was built for path length k. `workspace`, when given, lends its storage (and
+// keeps it for the next trial); otherwise the trial allocates its own. `mode` says how the trial runs.
 //
 // Cost: for every level (k - 1 of them) and every entry (u, v), a walk over u's records that skips
 // those already holding v's colour; each record that passes the bound costs one trie insertion, or one
 // path recovery for a finished path. Memory at most memory_limit plus one chunk, and O(n) besides.
 bool dynprog_trial(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                    unsigned k, unsigned c, PathSet& set, const Bounds& B,
-                   unsigned memory_limit = TRIAL_MEMORY_LIMIT, TrialWorkspace* workspace = nullptr);
+                   unsigned memory_limit = TRIAL_MEMORY_LIMIT, TrialWorkspace* workspace = nullptr,
+                   const TrialMode& mode = TrialMode());
 
 // Whether a trial of paths of k vertices with c colours can keep its levels for finish_kept: k >= 3.
 bool levels_can_be_kept(unsigned k, unsigned c);
 
 // The first part of a trial (the arguments of dynprog_trial, with levels_can_be_kept(k, c)) run on a
 // set of this threshold: every level but the last. The last generation stays in ws's storage with what
-// finish_kept needs (ws.kept); no prefix is recovered (finish_kept recovers those of the paths that pass
-// its threshold). False when the levels grew beyond memory_limit or ws.cancel was set; nothing is kept
-// then. Raises nothing. Cost: that of the trial's levels and one more walk over every generation.
+// finish_kept needs (ws.levels); no prefix is recovered (finish_kept recovers those of the paths that pass
+// its threshold). False when the levels grew beyond memory_limit or mode.keep_most, or mode.cancel was
+// set; nothing is kept then. Of `mode` it reads cancel, crew (to join its parts) and keep_most. Raises
+// nothing. Cost: that of the trial's levels and one more walk over every generation.
 bool keep_trial_levels(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                        unsigned k, unsigned c, float threshold, const Bounds& B, unsigned memory_limit,
-                       TrialWorkspace& ws);
+                       TrialWorkspace& ws, const TrialMode& mode);
 
-// Whether the trial that left `kept` in its workspace can be finished on a set of this threshold: at most
-// the one its levels ran at, and not between the two tests of an inverted candidate.
-bool can_finish_kept(const KeptLevels& kept, float threshold);
+// Whether the trial that left `levels` in its workspace can be finished on a set of this threshold: at
+// most the one its levels ran at, and not between the two tests of an inverted candidate.
+bool can_finish_kept(const KeptLevels& levels, float threshold);
 
-// The pool use that the trial of `kept`, finished at this threshold (see can_finish_kept), measures:
+// The pool use that the trial of `levels`, finished at this threshold (see can_finish_kept), measures:
 // exactly (`exact` true) where every block of its levels is 12 bytes, otherwise at most this much; `last`,
 // when given, gets the same of the generation that the last level reads. Cost: one pass over the own
 // tests of the kept generations.
-unsigned kept_pool_use(const KeptLevels& kept, float threshold, bool& exact, unsigned* last = nullptr);
+unsigned kept_pool_use(const KeptLevels& levels, float threshold, bool& exact, unsigned* last = nullptr);
 
-// The trial whose levels keep_levels or keep_trial_levels kept in `kept` (with the same coloured network
-// G and the same arguments, at a threshold that can_finish_kept accepts for `set`), as dynprog_trial gives it
-// on `set`: the paths it offers there, in order, its answer, and in `measured` what kept_pool_use gives
-// (the pool use the trial measures, or where that is not exact an upper bound of it, which must then stay
-// within memory_limit). Only
-// the last level runs: on the records of `kept` that exist at set's threshold, with the prefixes that the
-// kept trial recovered and `ws` for the others. Raises nothing. Cost: the last level, and one pass over the
-// own tests of the kept generations.
+// The trial whose levels a trial with TrialMode::keep_levels, or keep_trial_levels, kept in the workspace
+// `with_levels` (with the same coloured network G and the same arguments, at a threshold that
+// can_finish_kept accepts for `set`), as dynprog_trial gives it on `set`: the paths it offers there, in
+// order, its answer, and in `measured` what kept_pool_use gives (the pool use the trial measures, or where
+// that is not exact an upper bound of it, which must then stay within memory_limit). Only the last level
+// runs: on the records that exist at set's threshold, with the prefixes that the kept trial recovered and
+// `ws` for the others. Raises nothing. Cost: the last level, and one pass over the own tests of the kept
+// generations.
 //
 // With a crew and split_parts >= 2, the parts (vertex u in part u mod split_parts) walk the records
 // first, recover the prefixes the kept trial did not, and test every finished path that passes the
-// set's threshold against the set as it stands (PathSet::refuser_of); this thread then offers them in order
-// and passes over a path whose refuser is still kept, as the set would refuse it again. Should an offer raise
-// the threshold above the one the level began with, the rest of the level walks the records itself. The
-// offers are the same either way.
+// set's threshold against the set as it stands (PathSet::refuser_of); this thread then offers them in
+// order and passes over a path whose refuser is still in the set, as the set would refuse it again.
+// Should an offer raise the threshold above the one the level began with, the rest of the level walks
+// the records here. Where a part cannot get memory, or room in the crew's budget for its lists, the
+// whole level runs here. The offers are the same either way.
 bool finish_kept(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                  unsigned k, unsigned c, PathSet& set, const Bounds& B, unsigned memory_limit,
-                 const TrialWorkspace& kept, TrialWorkspace& ws, unsigned& measured,
+                 const TrialWorkspace& with_levels, TrialWorkspace& ws, unsigned& measured,
                  TrialCrew* crew = nullptr, unsigned split_parts = 0);
 
 // The vertices of a finished path: len ids from a start vertex to u whose colours (but u's) are the

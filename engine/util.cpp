@@ -143,3 +143,23 @@ int parse_int(const std::string& s) {
         value = value * 10u + unsigned(s[i++] - '0');
     return int(negative ? 0u - value : value);
 }
+
+VertexNames read_vertex_names(std::istream& in) {
+    VertexNames read;
+    LineReader lines(in);
+    std::string line;
+    for (unsigned number = 1; lines.next(line); ++number) {
+        const std::size_t hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        std::string name = trim(line);
+        if (name.empty())
+            continue;
+        if (name.find_first_of(BLANKS) != std::string::npos) {
+            read.syntax_error_line = number;
+            break;
+        }
+        read.names.emplace_back(std::move(name));
+    }
+    return read;
+}

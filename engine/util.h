@@ -57,6 +57,16 @@ private:
     bool at_start = true; // nothing read yet: a byte order mark may follow
 };
 
+// The names of a vertex-list file: one name a line, read as LineReader reads lines, with everything from
+// a '#' to the end of its line a comment and blank lines skipped. A name that holds a blank makes its
+// line a syntax error: reading stops there, with `syntax_error_line` its number (from 1) and `names`
+// the names before it. O(length of the input).
+struct VertexNames {
+    std::vector<std::string> names;
+    unsigned syntax_error_line = 0; // 0: none
+};
+VertexNames read_vertex_names(std::istream& in);
+
 // The C library's `atoi`, independent of the locale: optional leading blanks, an optional sign, then
 // decimal digits up to the first other character; 0 when there are none. The value wraps like a 32-bit
 // int would instead of overflowing.

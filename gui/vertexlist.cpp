@@ -74,26 +74,8 @@ void read_vertex_file(const std::string& path, wxListBox* list) {
 
     std::vector<unsigned> missingRows;
     wxString question = "The current loaded network does not contain the following node(s):\n\n";
-    std::string line;
-    unsigned counter = 0;
-    // Lines end at LF, CR LF or a lone CR; a leading UTF-8 byte order mark is no part of the first name.
-    LineReader lines(in);
-    while (lines.next(line)) {
-        ++counter;
-        const std::size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        const std::string name = trim(line);
-        if (name.empty())
-            continue;
-        if (name.find_first_of(BLANKS) != std::string::npos) {
-            wxMessageDialog message(nullptr,
-                                    wxString::Format("Syntax error in line %u while reading ", counter) +
-                                        NameToText(path) + ".",
-                                    "Syntax error!", wxICON_EXCLAMATION);
-            message.ShowModal();
-            return;
-        }
+    const VertexNames read = read_vertex_names(in);
+    for (const std::string& name : read.names) {
         const wxString text = NameToText(name);
         if (NetworkLacks(name)) {
             if (!missingRows.empty())
@@ -102,6 +84,16 @@ void read_vertex_file(const std::string& path, wxListBox* list) {
             missingRows.push_back(list->GetCount());
         }
         list->Append(text);
+    }
+    // The names before a bad line stay in the list, unasked.
+    if (read.syntax_error_line) {
+        wxMessageDialog message(
+            nullptr,
+            wxString::Format("Syntax error in line %u while reading ", read.syntax_error_line) +
+                NameToText(path) + ".",
+            "Syntax error!", wxICON_EXCLAMATION);
+        message.ShowModal();
+        return;
     }
 
     if (!missingRows.empty()) {

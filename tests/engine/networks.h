@@ -3,7 +3,10 @@
 
 #include "find_path.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,6 +67,14 @@ struct RecordingMonitor : SearchMonitor {
         return stop_after != 0 && texts.size() >= stop_after;
     }
 };
+
+// The address space the process has mapped now, in bytes.
+inline std::size_t address_space_in_use() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * std::size_t(sysconf(_SC_PAGESIZE));
+}
 
 // A draw below n from a seeded engine, the same on every platform.
 inline unsigned below(std::mt19937& rng, unsigned n) { return unsigned(rng() % n); }

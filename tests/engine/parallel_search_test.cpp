@@ -446,14 +446,6 @@ TEST(ParallelSearchTest, DefaultThreadCountIsTheHardwareCappedByMemory) {
     EXPECT_EQ(default_search_threads(net, 0xffffffffu), 1u);
 }
 
-// The address space the process has mapped now, in bytes.
-std::size_t address_space_in_use() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    statm >> pages;
-    return pages * std::size_t(sysconf(_SC_PAGESIZE));
-}
-
 // Under a limit of the address space, the default leaves room for every thread's trial: with 600 MiB
 // left, trials of 64 MiB fit only a few threads beside their stacks, the allocator's arenas and what
 // the runs ahead may keep; with 64 GiB left, the limit caps nothing.
@@ -479,7 +471,7 @@ TEST(ParallelSearchDeathTest, DefaultThreadCountFitsTheAddressSpaceLimit) {
             {
                 rlimit limit;
                 getrlimit(RLIMIT_AS, &limit);
-                limit.rlim_cur = address_space_in_use() + c.left;
+                limit.rlim_cur = testnet::address_space_in_use() + c.left;
                 setrlimit(RLIMIT_AS, &limit);
                 const unsigned threads = default_search_threads(net);
                 std::exit(threads >= c.least && threads <= c.most ? 0 : 10 + int(threads));
@@ -589,7 +581,7 @@ TEST(ParallelSearchDeathTest, AnAddressSpaceLimitEndsTheSearchWithItsPaths) {
             {
                 rlimit limit;
                 getrlimit(RLIMIT_AS, &limit);
-                limit.rlim_cur = address_space_in_use() + (mib << 20);
+                limit.rlim_cur = testnet::address_space_in_use() + (mib << 20);
                 setrlimit(RLIMIT_AS, &limit);
                 const Outcome many = s.run(8);
                 const bool same = many.outcome == SearchOutcome::COMPLETED && many.entries == one.entries;

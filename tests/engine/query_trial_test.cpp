@@ -67,10 +67,9 @@ std::vector<Offered> offered(const ColoredGraph& G, const Query& query, const Li
     PathSet set(1000, 1000);
     OfferLog log;
     TrialWorkspace ws;
-    ws.log = &log;
     const Bounds B = bounds_for(G, query, mode);
-    EXPECT_TRUE(
-        query_trial(G, query, l.insertions, l.deletions, l.insertion_cost, l.deletion_cost, set, B, &ws));
+    EXPECT_TRUE(query_trial(G, query, l.insertions, l.deletions, l.insertion_cost, l.deletion_cost, set, B,
+                            &ws, &log));
     std::vector<Offered> out;
     for (std::size_t i = 0, from = 0; i < log.weights.size(); from = log.ends[i++])
         out.push_back({Path(log.vertices.begin() + std::ptrdiff_t(from), log.vertices.begin() + log.ends[i]),

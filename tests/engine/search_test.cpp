@@ -403,14 +403,6 @@ TEST(SearchTest, SameInputSameResultWhateverTheProcessDrawsMeanwhile) {
     }
 }
 
-// The address space the process has mapped now, in bytes.
-std::size_t address_space_in_use() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    statm >> pages;
-    return pages * std::size_t(sysconf(_SC_PAGESIZE));
-}
-
 // A fixed search on a complete network: one pre-heating trial with k colours finds paths, then the
 // final trial with 31 colours would grow far beyond the address space left to it. The system's refusal
 // used to end the process with an uncaught std::bad_alloc.
@@ -435,7 +427,7 @@ TEST(SearchDeathTest, ARefusedAllocationEndsTheSearchWithThePathsFoundSoFar) {
         {
             rlimit limit;
             getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = address_space_in_use() + (std::size_t(32) << 20);
+            limit.rlim_cur = testnet::address_space_in_use() + (std::size_t(32) << 20);
             setrlimit(RLIMIT_AS, &limit);
             RecordingMonitor monitor;
             const SearchResult result = lightest_path(P, 100000, 7, Bounds::DYNPROG, 2, monitor, 0xffffffffu);

@@ -52,8 +52,9 @@ std::vector<Offered> run_trial(const ColoredGraph& G, const std::vector<bool>& s
     PathSet set(100, 100);
     OfferLog log;
     TrialWorkspace ws;
-    ws.log = &log;
-    const bool done = dynprog_trial(G, start, end, k, c, set, B, TRIAL_MEMORY_LIMIT, &ws);
+    TrialMode mode;
+    mode.log = &log;
+    const bool done = dynprog_trial(G, start, end, k, c, set, B, TRIAL_MEMORY_LIMIT, &ws, mode);
     if (ok)
         *ok = done;
     std::vector<Offered> offered;
@@ -347,23 +348,26 @@ PathSet at_threshold(PathSet set, float threshold, unsigned n) {
     return set;
 }
 
-// With `kept`, on that workspace (which keeps its storage from trial to trial) and without a log.
+// With `kept`, on that workspace (which keeps its storage from trial to trial) and without a log,
+// naming its graph with `stamp`.
 TrialRun run_logged(const ColoredGraph& G, const std::vector<bool>& start, const std::vector<bool>& end,
                     unsigned k, unsigned c, const PathSet& before, const Bounds& B, unsigned limit,
-                    TrialCrew* crew, unsigned parts, TrialWorkspace* kept = nullptr) {
+                    TrialCrew* crew, unsigned parts, TrialWorkspace* kept = nullptr,
+                    std::uint64_t stamp = 0) {
     TrialWorkspace own;
     TrialWorkspace& ws = kept ? *kept : own;
     TrialRun r;
-    ws.keep_peak = true;
-    ws.log = kept ? nullptr : &r.log;
-    ws.crew = crew;
-    ws.split_parts = parts;
+    TrialMode mode;
+    mode.measured = &r.measured;
+    mode.log = kept ? nullptr : &r.log;
+    mode.crew = crew;
+    mode.split_parts = parts;
+    mode.graph_stamp = stamp;
     PathSet set = before;
-    r.ended = dynprog_trial(G, start, end, k, c, set, B, limit, &ws);
+    r.ended = dynprog_trial(G, start, end, k, c, set, B, limit, &ws, mode);
     for (const PathSet::Entry& e : set.entries)
         r.entries.push_back({e.path, std::bit_cast<std::uint32_t>(e.weight)});
     r.worst = std::bit_cast<std::uint32_t>(set.worst_weight);
-    r.measured = ws.measured_peak;
     return r;
 }
 
@@ -410,8 +414,9 @@ TEST(TrialTest, SplitLevelsGiveWhatTheUnsplitTrialGives) {
             EXPECT_EQ(one.worst, split.worst) << what;
             EXPECT_EQ(one.measured, split.measured) << what;
             // Without a log the last level skips the paths that a kept path refused ahead of it.
-            kept.graph_stamp = number % 3 == 0 ? 0 : number + 1;
-            const TrialRun quiet = run_logged(G, start, end, k, c, before, B, limit, &crew, parts, &kept);
+            const std::uint64_t stamp = number % 3 == 0 ? 0 : number + 1;
+            const TrialRun quiet = run_logged(G, start, end, k, c, before, B, limit, &crew, parts, &kept,
+                                              stamp);
             ASSERT_EQ(one.ended, quiet.ended) << what << ", no log";
             ASSERT_EQ(one.entries, quiet.entries) << what << ", no log";
             EXPECT_EQ(one.worst, quiet.worst) << what << ", no log";
@@ -482,7 +487,7 @@ TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
         if (below(rng, 2))
             fill();
         const unsigned limit = below(rng, 4) == 0 ? 2000 + below(rng, 20000) : TRIAL_MEMORY_LIMIT;
-        if (!keep_trial_levels(G, start, end, k, c, set.pruning_threshold(), B, limit, kept))
+        if (!keep_trial_levels(G, start, end, k, c, set.pruning_threshold(), B, limit, kept, TrialMode()))
             continue;
         // The thresholds to finish at.
         std::vector<float> thresholds = {set.pruning_threshold()};
@@ -490,22 +495,22 @@ TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
             fill();
             thresholds.push_back(set.pruning_threshold());
         }
-        for (const auto& tests : kept.kept.own_tests)
+        for (const auto& tests : kept.levels.own_tests)
             for (unsigned i = 0; i < 3 && !tests.empty(); ++i)
                 thresholds.push_back(float(tests[below(rng, unsigned(tests.size()))]));
-        const auto& inverted = kept.kept.inverted;
+        const auto& inverted = kept.levels.inverted;
         for (unsigned i = 0; i < 4 && !inverted.empty(); ++i) {
             const auto& [lo, hi] = inverted[below(rng, unsigned(inverted.size()))];
             thresholds.insert(thresholds.end(), {float(lo), float(hi), std::nextafter(float(hi), HUGE_VALF)});
         }
         for (float threshold : thresholds) {
             const PathSet before = at_threshold(set, threshold, n);
-            if (!can_finish_kept(kept.kept, threshold)) {
-                refused += threshold <= kept.kept.threshold;
+            if (!can_finish_kept(kept.levels, threshold)) {
+                refused += threshold <= kept.levels.threshold;
                 continue;
             }
             bool exact;
-            const unsigned use = kept_pool_use(kept.kept, threshold, exact);
+            const unsigned use = kept_pool_use(kept.levels, threshold, exact);
             if (use > limit)
                 continue;
             const TrialRun one = run_logged(G, start, end, k, c, before, B, limit, nullptr, 0);
@@ -519,8 +524,8 @@ TEST(TrialTest, KeptLevelsFinishedAtALowerThresholdGiveTheTrial) {
                     entries.push_back({e.path, std::bit_cast<std::uint32_t>(e.weight)});
                 const std::string what = "network " + std::to_string(number) + ", threshold " +
                                          std::to_string(threshold) + " after " +
-                                         std::to_string(kept.kept.threshold) + ", " + std::to_string(parts) +
-                                         " parts";
+                                         std::to_string(kept.levels.threshold) + ", " +
+                                         std::to_string(parts) + " parts";
                 ASSERT_EQ(one.ended, ended) << what;
                 ASSERT_EQ(one.entries, entries) << what;
                 EXPECT_EQ(one.worst, std::bit_cast<std::uint32_t>(after.worst_weight)) << what;
