@@ -1,10 +1,10 @@
 // The search driver: lightest_path, the default thread count, and the search on one thread. The search
-// on several threads, and the page of its design, are in speculation.h.
+// on several threads, and the page of its design, are in run_ahead.h.
 #include "find_path.h"
 
 #include "passes.h"
 #include "query_trial.h"
-#include "speculation.h"
+#include "run_ahead.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

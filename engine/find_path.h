@@ -192,7 +192,7 @@ struct AheadPolicy {
 // asked whether to stop once per pass. memory_limit is the trial's limit (see dynprog_trial).
 //
 // `threads` trials run at once (0: default_search_threads(P.graph, memory_limit)), and the result is the same
-// for every count, status texts included (the page at the head of speculation.h gives the design and the
+// for every count, status texts included (the page at the head of run_ahead.h gives the design and the
 // rules it relies on): the colourings are drawn in trial order, and the threads run
 // the coming trials ahead, each on a copy of the path set as it stood then, or (where trials keep
 // changing the set; not with a query) only their levels, at the set's threshold (keep_trial_levels).

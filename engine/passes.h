@@ -1,5 +1,5 @@
 // The passes of one search, what every pass reads and a thread's working copy that runs a pass's
-// trial: what the search on one thread and the search on several threads (speculation.h) share.
+// trial: what the search on one thread and the search on several threads (run_ahead.h) share.
 #pragma once
 
 #include "colored_graph.h"

@@ -3,6 +3,7 @@
 
 #include "find_path.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -74,6 +75,15 @@ inline std::size_t address_space_in_use() {
     std::size_t pages = 0;
     statm >> pages;
     return pages * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Limits the address space of the process (a death test's child) to what it has mapped now and `bytes`
+// more.
+inline void leave_address_space(std::size_t bytes) {
+    rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = address_space_in_use() + bytes;
+    setrlimit(RLIMIT_AS, &limit);
 }
 
 // A draw below n from a seeded engine, the same on every platform.

@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -469,10 +467,7 @@ TEST(ParallelSearchDeathTest, DefaultThreadCountFitsTheAddressSpaceLimit) {
     for (const Case& c : cases)
         EXPECT_EXIT(
             {
-                rlimit limit;
-                getrlimit(RLIMIT_AS, &limit);
-                limit.rlim_cur = testnet::address_space_in_use() + c.left;
-                setrlimit(RLIMIT_AS, &limit);
+                testnet::leave_address_space(c.left);
                 const unsigned threads = default_search_threads(net);
                 std::exit(threads >= c.least && threads <= c.most ? 0 : 10 + int(threads));
             },
@@ -579,10 +574,7 @@ TEST(ParallelSearchDeathTest, AnAddressSpaceLimitEndsTheSearchWithItsPaths) {
     for (std::size_t mib : {24, 48, 96, 160, 320})
         EXPECT_EXIT(
             {
-                rlimit limit;
-                getrlimit(RLIMIT_AS, &limit);
-                limit.rlim_cur = testnet::address_space_in_use() + (mib << 20);
-                setrlimit(RLIMIT_AS, &limit);
+                testnet::leave_address_space((mib << 20));
                 const Outcome many = s.run(8);
                 const bool same = many.outcome == SearchOutcome::COMPLETED && many.entries == one.entries;
                 const bool ended = many.outcome == SearchOutcome::OUT_OF_MEMORY && plausible(s, many);

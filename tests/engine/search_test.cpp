@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -425,10 +422,7 @@ TEST(SearchDeathTest, ARefusedAllocationEndsTheSearchWithThePathsFoundSoFar) {
     P.num_trials = 1;
     EXPECT_EXIT(
         {
-            rlimit limit;
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = testnet::address_space_in_use() + (std::size_t(32) << 20);
-            setrlimit(RLIMIT_AS, &limit);
+            testnet::leave_address_space((std::size_t(32) << 20));
             RecordingMonitor monitor;
             const SearchResult result = lightest_path(P, 100000, 7, Bounds::DYNPROG, 2, monitor, 0xffffffffu);
             const bool as_expected = result.outcome == SearchOutcome::OUT_OF_MEMORY &&

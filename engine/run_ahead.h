@@ -52,7 +52,7 @@
 //    ends the search with OUT_OF_MEMORY (bench/README.md, "Memory", has the bound and the figures).
 //
 // Where the parts are: the search's fixed input and its passes (Search, Pass, DriverState) and a thread's
-// working copy (TrialRunner) in passes.h; the one-thread search in find_path.cpp; in speculation.cpp the
+// working copy (TrialRunner) in passes.h; the one-thread search in find_path.cpp; in run_ahead.cpp the
 // runs (Task), the plan (Planner), the spare storage of kept runs (Spares), the threads (WorkerPool), the
 // take-in (Speculation) and the driver's loop on several threads (take_trials_in); the trial with its
 // split levels, kept levels and their finish in trial.h.

@@ -1,4 +1,4 @@
-#include "speculation.h"
+#include "run_ahead.h"
 
 #include "query_trial.h"
 
@@ -582,7 +582,7 @@ enum class TakenIn {
 };
 
 // The speculation of a search on several threads: the planner, the spare storage, the workers, and the
-// calling thread's take-in of every pass (see the page at the head of speculation.h).
+// calling thread's take-in of every pass (see the page at the head of run_ahead.h).
 class Speculation : private AheadWork {
 public:
     // `threads` trials at once: the calling thread runs trials as well. The other threads start when
